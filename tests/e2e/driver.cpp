@@ -338,6 +338,12 @@ void RunControls(Session& session, char**) {
     }
 }
 
+// Paints the dialog and its controls at once, so a screenshot shows them complete.
+void RunRepaint(Session& session, char**) {
+    RedrawWindow(CurrentDialog(session), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 struct Command {
     const char* name;
     int argumentCount;
@@ -360,6 +366,7 @@ const Command kCommands[] = {
     {"combo-sel", 1, RunComboSel, "ID: print the selected entry's index, -1 for none"},
     {"combo-select", 2, RunComboSelect, "ID INDEX: pick that entry from the list"},
     {"controls", 0, RunControls, ": print the dialog, then each control (dialog units)"},
+    {"repaint", 0, RunRepaint, ": paint the dialog now (before a screenshot)"},
     {nullptr, 0, nullptr, nullptr},
 };
 

@@ -38,20 +38,24 @@ start_virtual_display() {
     export DISPLAY=":$(head -n 1 "$display_file")"
 }
 
-# Creates the Wine prefix once (the slow part, some seconds). Without a window
-# manager Wine would wait for one to confirm every hidden window, so Wine manages
-# its windows itself.
-prepare_wine_prefix() {
+# Creates a Wine prefix at PATH and points WINEPREFIX at it (some seconds).
+create_wine_prefix() {
     export WINEPREFIX=$1
     wine wineboot -i >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    # Debian's Wine does not look in the folder of its own fonts (fonts-wine), so
+    # captions and close boxes would lack Tahoma and Marlett: the prefix gets copies.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
-# A private display and Wine prefix under a fresh temporary folder, for one run.
+# A virtual display and a private Wine prefix under a fresh temporary folder
+# $E2E_TMP, for one run; end_wine_session removes them.
 start_wine_session() {
     E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
     start_virtual_display || return 1
-    prepare_wine_prefix "$E2E_TMP/prefix"
+    create_wine_prefix "$E2E_TMP/prefix"
+    # Without a window manager Wine would wait for one to confirm every hidden
+    # window (two seconds each), so here Wine manages its windows itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 }
 
 end_wine_session() {
@@ -161,3 +165,11 @@ main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
 # Checks the Netgame box as a user does; the Netgame Settings dialog that this
 # opens is closed with Cancel.
 check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
+
+# capture_window CAPTION FILE: saves the window with that caption, as Wine has
+# drawn it on the display, as a PNG picture.
+capture_window() {
+    local window
+    window=$(xdotool search --sync --limit 1 --name "^$1\$") || return 1
+    import -window "$window" "$2"
+}
