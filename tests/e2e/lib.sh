@@ -75,12 +75,21 @@ populate_folder() {
 driver() { wine "$E2E_BUILD/tests/e2e/e2e-driver.exe" "$@"; }
 
 # Starts VarnixSetup.exe in the background in FOLDER (default: $WORK), which
-# becomes its current directory; SETUP_PID is its process.
+# becomes its current directory; SETUP_PID is its process, also listed in
+# $E2E_TMP/setup.pids for stop_setups.
 start_setup() {
     local folder=${1:-$WORK}
     (cd "$folder" && exec "$WINE" VarnixSetup.exe) &
     SETUP_PID=$!
-    echo "$SETUP_PID" >"$folder/setup.pid"
+    echo "$SETUP_PID" >>"$E2E_TMP/setup.pids"
+}
+
+# Stops every setup program started so far that is still running (one that a
+# failed check left open).
+stop_setups() {
+    [ -f "$E2E_TMP/setup.pids" ] || return 0
+    xargs kill 2>/dev/null <"$E2E_TMP/setup.pids"
+    rm -f "$E2E_TMP/setup.pids"
 }
 
 # Waits for the setup program to end and fails unless it ended with status 0.
