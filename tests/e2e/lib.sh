@@ -53,6 +53,8 @@ start_wine_session() {
     E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
     start_virtual_display || return 1
     create_wine_prefix "$E2E_TMP/prefix"
+    # One Wine server for the whole session rather than one per pause between programs.
+    "$WINESERVER" -p
     # Without a window manager Wine would wait for one to confirm every hidden
     # window (two seconds each), so here Wine manages its windows itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
