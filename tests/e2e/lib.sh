@@ -29,7 +29,7 @@ wait_until() {
 # Starts Xvfb on a free display and points DISPLAY at it.
 start_virtual_display() {
     local display_file="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 10 test -s "$display_file" || {
         echo "Xvfb did not start" >&2
@@ -52,19 +52,26 @@ create_wine_prefix() {
 start_wine_session() {
     E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
     start_virtual_display || return 1
-    create_wine_prefix "$E2E_TMP/prefix"
     # One Wine server for the whole session rather than one per pause between programs.
-    "$WINESERVER" -p
+    mkdir "$E2E_TMP/prefix"
+    WINEPREFIX="$E2E_TMP/prefix" "$WINESERVER" -p
+    create_wine_prefix "$E2E_TMP/prefix"
     # Without a window manager Wine would wait for one to confirm every hidden
     # window (two seconds each), so here Wine manages its windows itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 }
 
+# Ends every Wine program of the session and the display; never fails, so that it
+# can serve as an EXIT trap under `set -e`.
 end_wine_session() {
     "$WINESERVER" -k 2>/dev/null
     "$WINESERVER" -w 2>/dev/null
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
     rm -rf "$E2E_TMP"
+    return 0
 }
 
 # Fills FOLDER with what a player's folder holds: the setup program and the game.
