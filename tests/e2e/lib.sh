@@ -12,6 +12,10 @@ export WINEDEBUG=-all
 # No prompts to install Wine's .NET and HTML engines: nothing here needs them.
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
+# Seconds that a wait for the programs may last. Waits poll, so this costs nothing
+# when all goes well; it is generous because the machine may be busy.
+E2E_PATIENCE=30
+
 wine() { "$WINE" "$@"; }
 
 # Polls COMMAND... every 50 ms for up to SECONDS; fails if it never succeeds.
@@ -103,7 +107,7 @@ stop_setups() {
 
 # Waits for the setup program to end and fails unless it ended with status 0.
 wait_setup_exit() {
-    wait_until 10 eval '! kill -0 "$SETUP_PID" 2>/dev/null' || {
+    wait_until "$E2E_PATIENCE" eval '! kill -0 "$SETUP_PID" 2>/dev/null' || {
         echo "    the setup program is still running" >&2
         return 1
     }
@@ -162,7 +166,7 @@ expect_eq() {
 
 # wait_for_file PATH: the file shows up within a few seconds.
 wait_for_file() {
-    wait_until 10 test -e "$1" || {
+    wait_until "$E2E_PATIENCE" test -e "$1" || {
         echo "    $1 never appeared" >&2
         return 1
     }
