@@ -87,6 +87,15 @@ populate_folder() {
 # Runs the driver (see driver.cpp for its commands) in the current Wine session.
 driver() { wine "$E2E_BUILD/tests/e2e/e2e-driver.exe" "$@"; }
 
+MAIN_CAPTION='Varnix Setup'
+
+# main_dialog COMMAND...: runs driver commands on the main dialog, once it shows.
+main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
+
+# Checks the Netgame box as a user does; the Netgame Settings dialog that this
+# opens is closed with Cancel.
+check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
+
 # Starts VarnixSetup.exe in the background in FOLDER (default: $WORK), which
 # becomes its current directory; SETUP_PID is its process, also listed in
 # $E2E_TMP/setup.pids for stop_setups.
@@ -114,11 +123,17 @@ wait_setup_exit() {
     wait "$SETUP_PID"
 }
 
+# find_x_window CAPTION: prints the X window that shows the Windows window with
+# that caption, waiting for it to appear.
+find_x_window() {
+    timeout "$E2E_PATIENCE" xdotool search --sync --limit 1 --name "^$1\$"
+}
+
 # Gives the dialog with CAPTION the keyboard focus, then presses KEY there, as a
 # user would (xdotool key names: Return, Escape, Tab, ...).
 press_key() {
     local key=$1 caption=$2 window
-    window=$(xdotool search --sync --limit 1 --name "^$caption\$") || return 1
+    window=$(find_x_window "$caption") || return 1
     xdotool windowfocus --sync "$window" key "$key"
 }
 
@@ -164,14 +179,6 @@ expect_eq() {
     return 1
 }
 
-# wait_for_file PATH: the file shows up within a few seconds.
-wait_for_file() {
-    wait_until "$E2E_PATIENCE" test -e "$1" || {
-        echo "    $1 never appeared" >&2
-        return 1
-    }
-}
-
 # expect_lines WHAT ACTUAL LINE...: ACTUAL is exactly these lines.
 expect_lines() {
     local what=$1 actual=$2
@@ -179,19 +186,18 @@ expect_lines() {
     expect_eq "$what" "$actual" "$(printf '%s\n' "$@")"
 }
 
-MAIN_CAPTION='Varnix Setup'
-
-# main_dialog COMMAND...: runs driver commands on the main dialog, once it shows.
-main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
-
-# Checks the Netgame box as a user does; the Netgame Settings dialog that this
-# opens is closed with Cancel.
-check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
+# wait_for_file PATH: the file shows up in time.
+wait_for_file() {
+    wait_until "$E2E_PATIENCE" test -e "$1" || {
+        echo "    $1 never appeared" >&2
+        return 1
+    }
+}
 
 # capture_window CAPTION FILE: saves the window with that caption, as Wine has
 # drawn it on the display, as a PNG picture.
 capture_window() {
     local window
-    window=$(xdotool search --sync --limit 1 --name "^$1\$") || return 1
+    window=$(find_x_window "$1") || return 1
     import -window "$window" "$2"
 }
