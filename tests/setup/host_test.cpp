@@ -2,54 +2,11 @@
 // groups, typing rules, GetDlgItemInt, the combo box's selection, the registry's
 // sizes and rights, text conversion and nested modal runs.
 #include "host_fixture.h"
+#include "template_writer.h"
 
 #include <cstring>
 
 namespace {
-
-// Writes dialog templates by hand, independently of the program's builder.
-class TemplateWriter {
-  public:
-    void Word(WORD value) {
-        bytes.push_back(static_cast<BYTE>(value));
-        bytes.push_back(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value) {
-        Word(static_cast<WORD>(value));
-        Word(static_cast<WORD>(value >> 16));
-    }
-    void Text(const std::string& text) {
-        for (char c : text) {
-            Word(static_cast<unsigned char>(c));
-        }
-        Word(0);
-    }
-    void Align() {
-        while (bytes.size() % 4) {
-            bytes.push_back(0xEE); // never read: the parser must skip it
-        }
-    }
-    // A plain item with a class atom and no creation data.
-    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
-              const std::string& text) {
-        Align();
-        Dword(style);
-        Dword(0);
-        for (short v : {x, y, cx, cy}) {
-            Word(static_cast<WORD>(v));
-        }
-        Word(id);
-        Word(0xFFFF);
-        Word(atom);
-        Text(text);
-        Word(0);
-    }
-    LPCDLGTEMPLATEA Get() {
-        bytes.resize(bytes.size() + 4, 0);
-        return reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
-    }
-    std::vector<BYTE> bytes;
-};
 
 // A plain template: header with font, then the given items (count filled in).
 TemplateWriter PlainDialog(WORD items) {
