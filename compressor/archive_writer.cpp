@@ -71,12 +71,6 @@ std::string MagicText(const WadHeader& header) {
     return std::string(header.magic.begin(), end);
 }
 
-// Saving in percent, 100 - stored * 100 / size with the remainder dropped, computed wide
-// enough for any lump size.
-int SavingPercent(int32_t storedSize, int32_t size) {
-    return 100 - static_cast<int>(int64_t{storedSize} * 100 / size);
-}
-
 class LumpressRun {
   public:
     explicit LumpressRun(std::ostream& out) : out_(out) {}
@@ -126,7 +120,7 @@ class LumpressRun {
     void ReadWadHeader() {
         uint8_t bytes[WadHeader::kSize];
         if (inputSize_ < WadHeader::kSize || !ReadAt(input_, 0, bytes, WadHeader::kSize))
-            Fail(inputName_ + " is too short for a WAD header\n");
+            Fail("Unable to read a WAD header from " + inputName_ + "\n");
         header_ = WadHeader::Decode(bytes);
         Print(out_, "type:%s\n", MagicText(header_).c_str());
         if (!header_.HasWadMagic())
@@ -267,6 +261,10 @@ void PrintUsage(std::ostream& out) {
 }
 
 } // namespace
+
+int SavingPercent(int32_t storedSize, int32_t size) {
+    return 100 - static_cast<int>(int64_t{storedSize} * 100 / size);
+}
 
 int RunLumpress(const std::vector<std::string>& arguments, std::ostream& out) {
     if (arguments.size() != 2 && arguments.size() != 3) {

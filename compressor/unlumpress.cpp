@@ -137,7 +137,7 @@ class CheckedWad {
         const int64_t size = SizeOfOpenFile(file_);
         uint8_t bytes[WadHeader::kSize];
         if (size < WadHeader::kSize || !ReadAt(file_, 0, bytes, WadHeader::kSize))
-            Fail(out, name + " is too short for a WAD header\n");
+            Fail(out, "Unable to read a WAD header from " + name + "\n");
         const WadHeader header = WadHeader::Decode(bytes);
         if (!header.HasWadMagic())
             Fail(out, "Must be IWAD or PWAD\n");
