@@ -3,6 +3,8 @@
 #include <cstdio>
 
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count) {
+    if (count == 0) // wherever a lump without data points, nothing is read
+        return true;
     // Every offset a WAD can name is a 32-bit signed number, so a long reaches it on
     // every target, including those where long is 32 bits wide.
     if (offset < 0 || offset > INT32_MAX || count < 0 ||
