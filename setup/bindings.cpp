@@ -1,0 +1,4 @@
+#include "bindings.h"
+
+void LoadBindings(SettingsKey) {}
+void SaveBindings(SettingsKey) {}

@@ -1,0 +1,3 @@
+#include "netgame.h"
+
+void OpenNetgameDialog(HWND) {}

@@ -1,0 +1,3 @@
+#include "renderers.h"
+
+void ShowRendererOptions(HWND) {}

@@ -1,0 +1,4 @@
+#include "renderers.h"
+
+void FindRenderers(HWND) {}
+void ReleaseAllRenderers(HWND) {}

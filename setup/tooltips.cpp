@@ -1,0 +1,3 @@
+#include "tooltips.h"
+
+void CreateTooltips(HWND) {}
