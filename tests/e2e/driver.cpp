@@ -244,6 +244,11 @@ std::string ComboItem(const Session& session, HWND combo, LRESULT item) {
     return text;
 }
 
+// The close box in the caption sends the dialog this system command.
+void RunClose(Session& session, char**) {
+    SendAsUser(session, CurrentDialog(session), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void RunComboItems(Session& session, char** arguments) {
     HWND combo = Control(session, arguments[0]);
     const LRESULT count = SendQuick(session, combo, CB_GETCOUNT, 0, 0);
@@ -362,6 +367,7 @@ const Command kCommands[] = {
     {"get-check", 1, RunGetCheck, "ID: print the check state 0, 1 or 2"},
     {"check", 2, RunCheck, "ID STATE: click until the check state is STATE"},
     {"click", 1, RunClick, "ID: click the button"},
+    {"close", 0, RunClose, ": click the dialog's close box"},
     {"combo-items", 1, RunComboItems, "ID: print the list entries, one a line"},
     {"combo-sel", 1, RunComboSel, "ID: print the selected entry's index, -1 for none"},
     {"combo-select", 2, RunComboSelect, "ID INDEX: pick that entry from the list"},

@@ -192,13 +192,20 @@ scenario_main_enter_saves_and_runs() {
     expect_stored HighSound "REG_DWORD 1"
 }
 
-scenario_main_escape_exits_without_saving() {
+press_escape() { press_key Escape "$MAIN_CAPTION"; }
+click_close_box() { main_dialog close; }
+
+# Escape and the close box act as Exit: stored values stay, nothing else is written.
+scenario_main_escape_and_close_box_exit_without_saving() {
+    local way
     reg_put Varnix ScreenWidth REG_DWORD 700
     reg_put Varnix ScreenHeight REG_DWORD 500
-    start_setup
-    main_dialog type 101 800x600 check 103 0
-    press_key Escape "$MAIN_CAPTION"
-    wait_setup_exit
-    expect_game_not_started
-    expect_stored ScreenWidth "REG_DWORD 700" ScreenHeight "REG_DWORD 500" InWindow missing
+    for way in press_escape click_close_box; do
+        start_setup
+        main_dialog type 101 800x600 check 103 0
+        $way
+        wait_setup_exit
+        expect_game_not_started
+        expect_stored ScreenWidth "REG_DWORD 700" ScreenHeight "REG_DWORD 500" InWindow missing
+    done
 }
