@@ -13,7 +13,7 @@
 
 namespace {
 
-// The game's tools keep a file name with any appended ".WAD" and its terminating zero in
+// A file name, with any appended ".WAD" and a terminating zero, has always had to fit in
 // 256 bytes; a longer name is refused rather than cut.
 constexpr size_t kNameBufferSize = 256;
 constexpr int32_t kArchiveDataStart = ArchiveHeader::kSize;
