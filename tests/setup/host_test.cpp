@@ -415,4 +415,46 @@ TEST_F(HostModelTest, GlobalBlocksAreZeroFilledOnlyWhenAsked) {
     EXPECT_EQ(GlobalAlloc(GMEM_ZEROINIT, 16), nullptr);
 }
 
+TEST_F(HostModelTest, TooltipToolsAreRecordedAndTheWindowGoesWithItsDialog) {
+    TemplateWriter w = PlainDialog(1);
+    w.Item(WS_CHILD | BS_PUSHBUTTON, 0, 0, 1, 1, 42, 0x80, "tipped");
+    static HWND tooltip;
+    tooltip = nullptr;
+    RunWithUser(w.Get(), [](HWND dialog) {
+        HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x400000);
+        tooltip = CreateWindowExA(0, "tooltips_class32", nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
+                                  instance, nullptr);
+        ASSERT_NE(tooltip, nullptr);
+        static char text[] = "tip";
+        TOOLINFOA info{};
+        info.cbSize = sizeof info - sizeof info.lParam;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = dialog;
+        info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, 42));
+        info.lpszText = text;
+        EXPECT_EQ(SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+        EXPECT_EQ(host::Describe(dialog).controls.size(), 1u) << "the tooltip is no control";
+        EndDialog(dialog, 0);
+    });
+    auto created = host::CreatedWindows();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].window, tooltip);
+    EXPECT_EQ(created[0].style, DWORD(TTS_ALWAYSTIP));
+    EXPECT_EQ(created[0].x, CW_USEDEFAULT);
+    auto tools = host::Tooltips();
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].tooltipWindow, tooltip);
+    EXPECT_EQ(tools[0].infoSize, UINT(sizeof(TOOLINFOA) - sizeof(LPARAM)));
+    EXPECT_EQ(tools[0].flags, UINT(TTF_IDISHWND | TTF_SUBCLASS));
+    EXPECT_EQ(tools[0].controlId, 42);
+    EXPECT_EQ(tools[0].text, "tip");
+    EXPECT_FALSE(host::WindowExists(tooltip));
+
+    host::FailWindowCreation(true);
+    EXPECT_EQ(CreateWindowExA(0, "tooltips_class32", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
+}
+
 } // namespace
