@@ -1,7 +1,7 @@
 // The Netgame Settings dialog, opened as a user opens it: from the real main dialog by
 // checking its Netgame box. The main dialog's user then leaves with Exit, which writes
 // nothing, so every value in the registry afterwards was written by this dialog.
-#include "host/host.h"
+#include "host_fixture.h"
 #include "netgame.h"
 #include "resource.h"
 #include "settings.h"
@@ -34,10 +34,8 @@ std::vector<int> CheckedFlagButtons(HWND dialog) {
     return checked;
 }
 
-class NetgameDialog : public ::testing::Test {
+class NetgameDialog : public HostTest {
   protected:
-    void SetUp() override { host::Reset(); }
-
     // Runs the main dialog; its user checks Netgame, which opens the Netgame dialog for
     // each of the given users in turn (unchecking and re-checking the box in between),
     // then leaves with Exit.
@@ -54,7 +52,6 @@ class NetgameDialog : public ::testing::Test {
         for (host::User& user : netgameUsers)
             host::QueueUser(std::move(user));
         EXPECT_EQ(SetupMain(nullptr), 0);
-        EXPECT_EQ(host::OpenKeyCount(), 0);
     }
 
     void Run(host::User user) { RunFromMainDialog({std::move(user)}); }
@@ -173,7 +170,7 @@ const FlagCase FlagCases[] = {
      {IDC_COOPERATIVE},
      {IDC_DEATHMATCH, IDC_COOPERATIVE},
      0x00},
-    {"StoredDeathmatch", 0x10, {IDC_COOPERATIVE, IDC_DEATHMATCH}, {}, 0x10},
+    {"StoredDeathmatch", 0x10, {IDC_DEATHMATCH}, {}, 0x10},
     {"StoredBothModesPicksDeathmatch2", 0x30, {IDC_DEATHMATCH2}, {}, 0x20},
     {"StoredLeftAndBackWithoutDrone",
      0x0A,
@@ -187,6 +184,10 @@ const FlagCase FlagCases[] = {
      0x03},
     {"StoredUnknownBitsAreDropped", 0xFFFFFF40, {IDC_COOPERATIVE}, {}, 0x00},
 };
+
+void PrintTo(const FlagCase& flagCase, std::ostream* out) {
+    *out << flagCase.name;
+}
 
 class NetgameFlags : public NetgameDialog, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -232,10 +233,9 @@ TEST_F(NetgameDialog, ViewBoxesExcludeOneAnotherAndNeedDrone) {
 }
 
 TEST_F(NetgameDialog, CancelAndEscapeLeaveTheKeyAsItWas) {
+    host::SetDword(NetgameKeyPath, "Port", 5000);
     for (auto leave : {+[](HWND dialog) { host::Click(dialog, IDCANCEL); },
                        +[](HWND dialog) { host::PressEscape(dialog); }}) {
-        host::Reset();
-        host::SetDword(NetgameKeyPath, "Port", 5000);
         Run([&](HWND dialog) {
             host::Type(dialog, IDC_PORT, "6000");
             host::Click(dialog, IDC_DEATHMATCH);
@@ -282,13 +282,15 @@ TEST_F(NetgameDialog, IsOwnedByTheMainDialogAndOpensOnlyWhenTheBoxIsChecked) {
     EXPECT_EQ(owner, mainDialog);
 }
 
-TEST_F(NetgameDialog, ResourceHasItsCaptionStyleAndControlsInTabOrder) {
-    host::DialogInfo info;
-    Run([&](HWND dialog) {
-        info = host::Describe(dialog);
-        host::Click(dialog, IDCANCEL);
-    });
+TEST(NetgameDialogResource, HasItsCaptionFontStyleAndControlsInTabOrder) {
+    LPCDLGTEMPLATEA resource = host::ProgramDialogTemplate(IDD_NETGAME);
+    ASSERT_NE(resource, nullptr);
+    const host::DialogInfo info = host::DescribeTemplate(resource);
 
+    EXPECT_FALSE(info.extended);
+    EXPECT_EQ(info.exStyle, 0u);
+    EXPECT_EQ(info.pointSize, 8);
+    EXPECT_EQ(info.font, "MS Shell Dlg");
     EXPECT_EQ(info.caption, "Netgame Settings");
     EXPECT_EQ(info.style, 0x90C000C0u);
     EXPECT_EQ(std::vector<int>({info.x, info.y, info.cx, info.cy}),
@@ -328,9 +330,9 @@ TEST_F(NetgameDialog, ResourceHasItsCaptionStyleAndControlsInTabOrder) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         const host::Control& got = info.controls[i];
         const host::Control& want = expected[i];
-        EXPECT_EQ(std::make_tuple(got.id, got.className, got.style, got.x, got.y, got.cx, got.cy,
-                                  got.text),
-                  std::make_tuple(want.id, want.className, want.style, want.x, want.y, want.cx,
+        EXPECT_EQ(std::make_tuple(got.id, got.className, got.style, got.exStyle, got.x, got.y,
+                                  got.cx, got.cy, got.text),
+                  std::make_tuple(want.id, want.className, want.style, 0u, want.x, want.y, want.cx,
                                   want.cy, want.text))
             << "control " << i;
     }

@@ -1,5 +1,5 @@
 // The main dialog's tooltips, seen through what the tooltip control was given.
-#include "host/host.h"
+#include "host_fixture.h"
 #include "resource.h"
 #include "setup.h"
 #include "tooltips.h"
@@ -13,10 +13,8 @@
 
 namespace {
 
-class MainDialogTooltips : public ::testing::Test {
+class MainDialogTooltips : public HostTest {
   protected:
-    void SetUp() override { host::Reset(); }
-
     // Opens the main dialog, keeps its handle and leaves it with Exit.
     void OpenMainDialog() {
         host::QueueUser([this](HWND dialog) {
