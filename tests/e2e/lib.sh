@@ -177,6 +177,15 @@ main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
 # opens is closed with Cancel.
 check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
 
+# rest_pointer_on ID: moves the mouse pointer onto the centre of the main dialog's
+# control ID and nudges it there, as a hand comes to rest, so that the control sees
+# the pointer arrive and move.
+rest_pointer_on() {
+    local x y
+    read -r x y < <(main_dialog centre "$1")
+    xdotool mousemove "$x" "$y" sleep 0.1 mousemove "$((x + 1))" "$((y + 1))"
+}
+
 # capture_window CAPTION FILE: saves the window with that caption, as Wine has
 # drawn it on the display, as a PNG picture.
 capture_window() {
