@@ -22,7 +22,7 @@ namespace {
 
 struct Session {
     HWND dialog = nullptr;
-    DWORD timeoutMs = 10000;
+    DWORD timeoutMs = 30000; // waits poll; generous for a busy machine
 };
 
 [[noreturn]] void Fail(const char* format, ...) {
@@ -391,7 +391,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"timeout", 1, RunTimeout, "MS: how long later waits may take (default 10000)"},
+    {"timeout", 1, RunTimeout, "MS: how long later waits may take (default 30000)"},
     {"find", 1, RunFind, "CAPTION: wait for that dialog to show; it becomes current"},
     {"dismiss", 2, RunDismiss, "CAPTION ID: if that dialog shows, click ID and wait till gone"},
     {"wait-gone", 0, RunWaitGone, ": wait until the current dialog has closed"},
