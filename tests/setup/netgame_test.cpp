@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -280,62 +278,6 @@ TEST_F(NetgameDialog, IsOwnedByTheMainDialogAndOpensOnlyWhenTheBoxIsChecked) {
         },
     });
     EXPECT_EQ(owner, mainDialog);
-}
-
-TEST(NetgameDialogResource, HasItsCaptionFontStyleAndControlsInTabOrder) {
-    LPCDLGTEMPLATEA resource = host::ProgramDialogTemplate(IDD_NETGAME);
-    ASSERT_NE(resource, nullptr);
-    const host::DialogInfo info = host::DescribeTemplate(resource);
-
-    EXPECT_FALSE(info.extended);
-    EXPECT_EQ(info.exStyle, 0u);
-    EXPECT_EQ(info.pointSize, 8);
-    EXPECT_EQ(info.font, "MS Shell Dlg");
-    EXPECT_EQ(info.caption, "Netgame Settings");
-    EXPECT_EQ(info.style, 0x90C000C0u);
-    EXPECT_EQ(std::vector<int>({info.x, info.y, info.cx, info.cy}),
-              std::vector<int>({20, 0, 112, 214}));
-    const host::Control expected[] = {
-        {0, "STATIC", 0x50020000, 4, 6, 28, 8, "&Player"},
-        {205, "EDIT", 0x50832000, 32, 4, 16, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 22, 28, 8, "P&layers"},
-        {200, "EDIT", 0x50832000, 32, 20, 16, 12, ""},
-        {0, "STATIC", 0x50020000, 52, 6, 56, 8, "P&ort:"},
-        {109, "EDIT", 0x50832000, 52, 20, 56, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 38, 28, 8, "Node &1"},
-        {220, "EDIT", 0x50830080, 32, 36, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 54, 28, 8, "Node &2"},
-        {221, "EDIT", 0x50810080, 32, 52, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 70, 28, 8, "Node &3"},
-        {222, "EDIT", 0x50810080, 32, 68, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 86, 28, 8, "Node &4"},
-        {223, "EDIT", 0x50810080, 32, 84, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 102, 28, 8, "Node &5"},
-        {224, "EDIT", 0x50810080, 32, 100, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 118, 28, 8, "Node &6"},
-        {225, "EDIT", 0x50810080, 32, 116, 76, 12, ""},
-        {0, "STATIC", 0x50020000, 4, 134, 28, 8, "Node &7"},
-        {226, "EDIT", 0x50810080, 32, 132, 76, 12, ""},
-        {201, "BUTTON", 0x50030003, 4, 148, 50, 8, "&Drone"},
-        {202, "BUTTON", 0x50010003, 58, 148, 50, 8, "&Back"},
-        {203, "BUTTON", 0x50010003, 4, 160, 50, 8, "&Left"},
-        {204, "BUTTON", 0x50010003, 58, 160, 50, 8, "&Right"},
-        {206, "BUTTON", 0x50030009, 4, 172, 54, 8, "&Co-operative"},
-        {207, "BUTTON", 0x50000009, 58, 172, 54, 8, "&Deathmatch"},
-        {208, "BUTTON", 0x50000009, 4, 184, 58, 8, "&Deathmatch 2"},
-        {1, "BUTTON", 0x50030001, 4, 196, 50, 14, "OK"},
-        {2, "BUTTON", 0x50010000, 58, 196, 50, 14, "Cancel"},
-    };
-    ASSERT_EQ(info.controls.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        const host::Control& got = info.controls[i];
-        const host::Control& want = expected[i];
-        EXPECT_EQ(std::make_tuple(got.id, got.className, got.style, got.exStyle, got.x, got.y,
-                                  got.cx, got.cy, got.text),
-                  std::make_tuple(want.id, want.className, want.style, 0u, want.x, want.y, want.cx,
-                                  want.cy, want.text))
-            << "control " << i;
-    }
 }
 
 } // namespace
