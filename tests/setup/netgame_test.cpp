@@ -181,6 +181,18 @@ const FlagCase FlagCases[] = {
      {},
      0x03},
     {"StoredUnknownBitsAreDropped", 0xFFFFFF40, {IDC_COOPERATIVE}, {}, 0x00},
+    // Unchecking a view leaves Drone and the other views alone.
+    {"UncheckingBackWithoutDrone",
+     0x0A,
+     {IDC_VIEW_BACK, IDC_VIEW_LEFT, IDC_COOPERATIVE},
+     {IDC_VIEW_BACK},
+     0x02},
+    // Unchecking Drone clears every view, however many were stored.
+    {"DroneOffClearsAllThreeViews",
+     0x0E,
+     {IDC_VIEW_BACK, IDC_VIEW_LEFT, IDC_VIEW_RIGHT, IDC_COOPERATIVE},
+     {IDC_DRONE, IDC_DRONE},
+     0x00},
 };
 
 void PrintTo(const FlagCase& flagCase, std::ostream* out) {
