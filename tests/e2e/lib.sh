@@ -39,7 +39,8 @@ start_virtual_display() {
         echo "Xvfb did not start" >&2
         return 1
     }
-    export DISPLAY=":$(head -n 1 "$display_file")"
+    DISPLAY=":$(head -n 1 "$display_file")"
+    export DISPLAY
 }
 
 # Creates a Wine prefix at PATH and points WINEPREFIX at it (some seconds).
@@ -114,9 +115,11 @@ stop_setups() {
     rm -f "$E2E_TMP/setup.pids"
 }
 
+setup_ended() { ! kill -0 "$SETUP_PID" 2>/dev/null; }
+
 # Waits for the setup program to end and fails unless it ended with status 0.
 wait_setup_exit() {
-    wait_until "$E2E_PATIENCE" eval '! kill -0 "$SETUP_PID" 2>/dev/null' || {
+    wait_until "$E2E_PATIENCE" setup_ended || {
         echo "    the setup program is still running" >&2
         return 1
     }
