@@ -59,6 +59,15 @@ check_states() {
     netgame_dialog "${arguments[@]}"
 }
 
+# close_netgame_by_key KEY: presses KEY (Return or Escape) in the Netgame Settings
+# dialog and waits until the dialog no longer shows.
+close_netgame_by_key() {
+    press_key "$1" "$NETGAME_CAPTION"
+    wait_until "$E2E_PATIENCE" netgame_closed
+}
+
+netgame_closed() { ! xdotool search --onlyvisible --name "^$NETGAME_CAPTION\$" >/dev/null; }
+
 # Leaves the main dialog with Exit, which writes nothing of its own.
 exit_setup() {
     main_dialog click 2
@@ -134,8 +143,7 @@ scenario_netgame_stored_values_shown_and_saved() {
     expect_lines "game mode" "$(check_states "${MODE_IDS[@]}")" 0 0 1
     netgame_dialog type 205 34 type 109 27a015
     expect_lines "typed player and port" "$(netgame_dialog get-text 205 get-text 109)" 3 27015
-    press_key Return "$NETGAME_CAPTION"
-    netgame_dialog wait-gone 2>/dev/null || true
+    close_netgame_by_key Return
     exit_setup
     expect_netgame NumPlayers "REG_DWORD 12" Player "REG_DWORD 3" Port "REG_DWORD 27015" \
         Node3 "REG_SZ 192.168.0.4" Flags "REG_DWORD 32"
@@ -150,7 +158,7 @@ scenario_netgame_cancel_and_escape_write_nothing() {
     main_dialog check 107 0
     open_netgame
     netgame_dialog set-text 109 7000 click 201
-    press_key Escape "$NETGAME_CAPTION"
+    close_netgame_by_key Escape
     exit_setup
     reg_snapshot "$NETGAME_KEY"
     expect_eq "Netgame key" "$REG_SNAPSHOT" "$(printf 'Port\tREG_DWORD\t0x1388')"
