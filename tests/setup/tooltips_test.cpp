@@ -59,6 +59,21 @@ TEST_F(MainDialogTooltips, RegisterFourteenControlsInOrderWithOneTooltipControl)
         EXPECT_EQ(tip.infoSize, offsetof(TOOLINFOA, lParam));
     }
     EXPECT_NE(tips[0].tooltipWindow, nullptr);
+
+    // Always tips, even while the dialog is not the active window; placed by the control.
+    const std::vector<host::CreatedWindow> created = host::CreatedWindows();
+    ASSERT_EQ(created.size(), 1u);
+    const host::CreatedWindow& window = created[0];
+    EXPECT_EQ(window.window, tips[0].tooltipWindow);
+    EXPECT_EQ(window.className, "tooltips_class32");
+    EXPECT_EQ(window.title, "");
+    EXPECT_EQ(window.exStyle, 0u);
+    EXPECT_EQ(window.style, 0x01u);
+    EXPECT_EQ(std::vector<int>({window.x, window.y, window.width, window.height}),
+              std::vector<int>(4, CW_USEDEFAULT));
+    EXPECT_EQ(window.parent, mainDialog);
+    EXPECT_EQ(window.menu, nullptr);
+    EXPECT_EQ(window.param, nullptr);
 }
 
 TEST_F(MainDialogTooltips, WithoutATooltipControlTheDialogWorksWithoutTips) {
