@@ -178,7 +178,7 @@ void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
         bytes += lump->size();
     std::vector<std::vector<uint8_t>> production;
     std::vector<std::vector<uint8_t>> reference;
-    LzEncoder encoder;
+    LzEncoder encoder(wad.largest);
     const auto encode = [&](uint8_t* d, const uint8_t* s, int32_t n) {
         return encoder.Compress(d, s, n);
     };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -184,6 +185,7 @@ class LumpressRun {
         const size_t room = static_cast<size_t>(int64_t{largest} * 9 / 8 + 1);
         first_.assign(room, 0);
         second_.assign(room, 0);
+        encoder_.emplace(largest);
     }
 
     ArchiveEntry StoreLump(const WadEntry& lump, int32_t runningOffset) {
@@ -210,7 +212,7 @@ class LumpressRun {
         uint8_t* other = second_.data();
         int32_t length = size;
         for (;;) {
-            const int32_t compressed = encoder_.Compress(other, current, length);
+            const int32_t compressed = encoder_->Compress(other, current, length);
             if (compressed >= length)
                 break;
             std::swap(current, other);
@@ -245,7 +247,7 @@ class LumpressRun {
     ReplacingFile output_;
     std::vector<uint8_t> first_;
     std::vector<uint8_t> second_;
-    LzEncoder encoder_;
+    std::optional<LzEncoder> encoder_; // set up with the work buffers
 };
 
 void PrintUsage(std::ostream& out) {

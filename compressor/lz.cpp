@@ -130,7 +130,8 @@ namespace {
 // plus the position, and stamps below the base belong to earlier blocks.
 template <int keyBytes> class PositionChains {
   public:
-    PositionChains() : heads_(size_t{1} << kHashBits, 0) {}
+    explicit PositionChains(int hashBits)
+        : hashShift_(32 - hashBits), heads_(size_t{1} << hashBits, 0) {}
 
     void BeginBlock(const uint8_t* source, int32_t length) {
         if (UINT32_MAX - nextBase_ <= static_cast<uint32_t>(length)) {
@@ -160,19 +161,18 @@ template <int keyBytes> class PositionChains {
     }
 
   private:
-    static constexpr int kHashBits = 16;
-
     // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
     int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
-    static uint32_t Key(const uint8_t* at) {
+    uint32_t Key(const uint8_t* at) const {
         // Little-endian order, which compilers turn into one load on such machines.
         uint32_t bytes = at[0] | (uint32_t{at[1]} << 8);
         if (keyBytes == 3)
             bytes |= uint32_t{at[2]} << 16;
-        return (bytes * 2654435761u) >> (32 - kHashBits);
+        return (bytes * 2654435761u) >> hashShift_;
     }
 
     const uint8_t* source_ = nullptr;
+    int hashShift_;
     uint32_t base_ = 1;
     uint32_t nextBase_ = 1; // stamp 0 is never a position's
     std::vector<uint32_t> heads_;
@@ -202,8 +202,19 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
     return agreeing;
 }
 
+// Tables of up to 2^16 heads, smaller for short blocks so that setting them up costs no
+// more than the blocks themselves.
+int HashBitsFor(int32_t longestBlock) {
+    int bits = 8;
+    while (bits < 16 && (int32_t{1} << bits) < longestBlock)
+        ++bits;
+    return bits;
+}
+
 class HashChainFinder {
   public:
+    explicit HashChainFinder(int hashBits) : pairs_(hashBits), triples_(hashBits) {}
+
     void BeginBlock(const uint8_t* source, int32_t length) {
         source_ = source;
         pairs_.BeginBlock(source, length);
@@ -264,9 +275,12 @@ class HashChainFinder {
 
 } // namespace
 
-struct LzEncoder::Finder : HashChainFinder {};
+struct LzEncoder::Finder : HashChainFinder {
+    using HashChainFinder::HashChainFinder;
+};
 
-LzEncoder::LzEncoder() : finder_(std::make_unique<Finder>()) {}
+LzEncoder::LzEncoder(int32_t longestBlock)
+    : finder_(std::make_unique<Finder>(HashBitsFor(longestBlock))) {}
 
 LzEncoder::~LzEncoder() = default;
 
@@ -278,7 +292,7 @@ int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t
 }
 
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {
-    return LzEncoder().Compress(destination, source, length);
+    return LzEncoder(length).Compress(destination, source, length);
 }
 
 // ---------------------------------------------------------------------------------------

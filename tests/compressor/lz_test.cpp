@@ -249,7 +249,7 @@ TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
 TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
     // Tables kept from earlier blocks must not leak into later ones, also when a later
     // block lies where an earlier one lay or holds the same bytes.
-    LzEncoder encoder;
+    LzEncoder encoder(100); // tables sized for short blocks serve longer ones too
     Bytes buffer(6000);
     uint32_t seed = 40;
     for (int alphabet : {3, 256, 2, 3, 1}) {
