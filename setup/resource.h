@@ -48,6 +48,7 @@
 #define IDC_USE_MOUSE 101
 #define IDC_USE_JOYSTICK 102
 #define IDC_ANALOGUE_JOYSTICK 103
+#define IDC_CONTROLS_LABEL 0 // column headings and button-action labels, never addressed
 
 // Select Key dialog (built in memory): the key at layout index i is 1000 + i
 #define IDC_PICKER_KEY_FIRST 1000
