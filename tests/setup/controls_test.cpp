@@ -1,5 +1,4 @@
 #include "bindings_fixture.h"
-#include "template_reader.h"
 
 #include "bindings.h"
 #include "controls.h"
@@ -20,62 +19,61 @@ void OpenControls(host::User user) {
     RunControlsDialog(nullptr);
 }
 
-std::vector<int> FieldIds(const ReadTemplate& dialog) {
+std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     std::vector<int> ids;
-    for (const ReadItem& item : dialog.items) {
-        if (item.classAtom == 0x81)
-            ids.push_back(item.id);
+    for (const host::Control& control : dialog.controls) {
+        if (control.className == "EDIT")
+            ids.push_back(control.id);
     }
     return ids;
 }
 
 // The default bindings' template, control by control, in tab order.
-std::vector<ReadItem> DefaultControlsItems() {
+std::vector<ControlFields> DefaultControlsItems() {
     const char* actions[] = {"use", "fire",   "up",         "down",        "left",   "right",
                              "run", "strafe", "strafeleft", "straferight", "autorun"};
-    std::vector<ReadItem> items;
-    for (short k = 0; k < 11; ++k) {
-        const short y = 4 + 18 * k;
-        items.push_back({0x50010000, 4, y, 50, 14, WORD(1000 + 2 * k), 0x80, actions[k]});
-        items.push_back({0x50000000, 58, short(y + 2), 66, 8, WORD(1001 + 2 * k), 0x82, ""});
+    std::vector<ControlFields> items;
+    for (int k = 0; k < 11; ++k) {
+        const int y = 4 + 18 * k;
+        items.push_back({actions[k], 1000 + 2 * k, "BUTTON", 0x50010000, 4, y, 50, 14});
+        items.push_back({"", 1001 + 2 * k, "STATIC", 0x50000000, 58, y + 2, 66, 8});
     }
-    const std::vector<ReadItem> right = {
-        {0x50000000, 128, 4, 32, 8, 0, 0x82, "&Buttons:"},
-        {0x50000000, 160, 4, 32, 8, 0, 0x82, "Mouse"},
-        {0x50000000, 192, 4, 32, 8, 0, 0x82, "Joystick"},
-        {0x50000000, 128, 18, 28, 8, 0, 0x82, "fire"},
-        {0x50802000, 160, 16, 28, 12, 1100, 0x81, ""},
-        {0x50802000, 192, 16, 28, 12, 1200, 0x81, ""},
-        {0x50000000, 128, 34, 28, 8, 0, 0x82, "forward"},
-        {0x50802000, 160, 32, 28, 12, 1101, 0x81, ""},
-        {0x50000000, 128, 50, 28, 8, 0, 0x82, "strafe"},
-        {0x50802000, 160, 48, 28, 12, 1102, 0x81, ""},
-        {0x50802000, 192, 48, 28, 12, 1202, 0x81, ""},
-        {0x50000000, 128, 66, 28, 8, 0, 0x82, "use"},
-        {0x50802000, 160, 64, 28, 12, 1103, 0x81, ""},
-        {0x50802000, 192, 64, 28, 12, 1203, 0x81, ""},
-        {0x50000000, 128, 82, 28, 8, 0, 0x82, "run"},
-        {0x50802000, 192, 80, 28, 12, 1204, 0x81, ""},
-        {0x50030003, 128, 96, 120, 8, 101, 0x80, "Use &Mouse"},
-        {0x50030003, 128, 108, 120, 8, 102, 0x80, "Use &Joystick"},
-        {0x50030003, 128, 120, 120, 8, 103, 0x80, "&Analogue Joystick"},
-        {0x50030001, 87, 202, 50, 14, 1, 0x80, "&Close"},
+    const std::vector<ControlFields> right = {
+        {"&Buttons:", 0, "STATIC", 0x50000000, 128, 4, 32, 8},
+        {"Mouse", 0, "STATIC", 0x50000000, 160, 4, 32, 8},
+        {"Joystick", 0, "STATIC", 0x50000000, 192, 4, 32, 8},
+        {"fire", 0, "STATIC", 0x50000000, 128, 18, 28, 8},
+        {"", 1100, "EDIT", 0x50802000, 160, 16, 28, 12},
+        {"", 1200, "EDIT", 0x50802000, 192, 16, 28, 12},
+        {"forward", 0, "STATIC", 0x50000000, 128, 34, 28, 8},
+        {"", 1101, "EDIT", 0x50802000, 160, 32, 28, 12},
+        {"strafe", 0, "STATIC", 0x50000000, 128, 50, 28, 8},
+        {"", 1102, "EDIT", 0x50802000, 160, 48, 28, 12},
+        {"", 1202, "EDIT", 0x50802000, 192, 48, 28, 12},
+        {"use", 0, "STATIC", 0x50000000, 128, 66, 28, 8},
+        {"", 1103, "EDIT", 0x50802000, 160, 64, 28, 12},
+        {"", 1203, "EDIT", 0x50802000, 192, 64, 28, 12},
+        {"run", 0, "STATIC", 0x50000000, 128, 82, 28, 8},
+        {"", 1204, "EDIT", 0x50802000, 192, 80, 28, 12},
+        {"Use &Mouse", 101, "BUTTON", 0x50030003, 128, 96, 120, 8},
+        {"Use &Joystick", 102, "BUTTON", 0x50030003, 128, 108, 120, 8},
+        {"&Analogue Joystick", 103, "BUTTON", 0x50030003, 128, 120, 120, 8},
+        {"&Close", 1, "BUTTON", 0x50030001, 87, 202, 50, 14},
     };
     items.insert(items.end(), right.begin(), right.end());
     return items;
 }
 
 TEST_F(ControlsTest, DefaultTemplateHas42ControlsIn224By220) {
-    const ReadTemplate dialog = ReadTemplateBlock(BuildControlsTemplate());
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildControlsTemplate());
     EXPECT_EQ(dialog.caption, "Controls");
     EXPECT_EQ(dialog.style, 0x90C000C0u);
-    EXPECT_EQ(dialog.itemCount, 42);
     EXPECT_EQ(dialog.cx, 224);
     EXPECT_EQ(dialog.cy, 220);
-    const std::vector<ReadItem> expected = DefaultControlsItems();
-    ASSERT_EQ(dialog.items.size(), expected.size());
+    const std::vector<ControlFields> expected = DefaultControlsItems();
+    ASSERT_EQ(dialog.controls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(dialog.items[i], expected[i]) << "control " << i;
+        EXPECT_EQ(FieldsOf(dialog.controls[i]), expected[i]) << "control " << i;
 }
 
 // The fields follow the bindings of the moment the dialog opens, not the defaults.
@@ -94,11 +92,10 @@ TEST_F(ControlsTest, TemplateHasAFieldForEachOfferedButton) {
     for (const Case& c : cases) {
         std::copy(c.mouse.begin(), c.mouse.end(), MouseButtonBindings);
         std::copy(c.joystick.begin(), c.joystick.end(), JoystickButtonBindings);
-        const ReadTemplate dialog = ReadTemplateBlock(BuildControlsTemplate());
+        const host::DialogInfo dialog = DescribeTemplateBlock(BuildControlsTemplate());
         EXPECT_EQ(FieldIds(dialog), c.fieldIds);
-        EXPECT_EQ(dialog.itemCount, 34 + c.fieldIds.size());
-        ASSERT_EQ(dialog.items.size(), dialog.itemCount);
-        EXPECT_EQ(dialog.items.back().text, "&Close"); // the largest template fits its block
+        ASSERT_EQ(dialog.controls.size(), 34 + c.fieldIds.size());
+        EXPECT_EQ(dialog.controls.back().text, "&Close"); // the largest template fits its block
         EXPECT_EQ(dialog.cy, 220);
     }
 }
@@ -141,6 +138,11 @@ struct FieldCase {
     const char* typed; // null: the field is left alone
     int after;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* out) {
+    *out << "field " << c.id << " showing " << c.before << ", typed \""
+         << (c.typed ? c.typed : "(untouched)") << "\", expecting " << c.after;
+}
 
 class ControlsFieldTest : public ControlsTest, public ::testing::WithParamInterface<FieldCase> {};
 

@@ -1,5 +1,4 @@
 #include "bindings_fixture.h"
-#include "template_reader.h"
 
 #include "bindings.h"
 #include "controls.h"
@@ -20,19 +19,20 @@ std::string NameOf(int keyCode) {
     return name;
 }
 
-const ReadItem& KeyButton(const ReadTemplate& dialog, int id) {
-    const auto found = std::find_if(dialog.items.begin(), dialog.items.end(),
-                                    [id](const ReadItem& item) { return item.id == id; });
-    EXPECT_NE(found, dialog.items.end()) << "no key with id " << id;
-    return *found;
+host::Control KeyButton(const host::DialogInfo& dialog, int id) {
+    for (const host::Control& control : dialog.controls) {
+        if (control.id == id)
+            return control;
+    }
+    ADD_FAILURE() << "no key with id " << id;
+    return {};
 }
 
 TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
-    const ReadTemplate dialog = ReadTemplateBlock(BuildKeyPickerTemplate());
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
     EXPECT_EQ(dialog.caption, "Select Key");
     EXPECT_EQ(dialog.style, 0x90C000C0u);
-    EXPECT_EQ(dialog.itemCount, 81);
-    ASSERT_EQ(dialog.items.size(), 81u);
+    ASSERT_EQ(dialog.controls.size(), 81u);
     EXPECT_EQ(dialog.cx, 400);
     EXPECT_EQ(dialog.cy, 94);
 
@@ -48,7 +48,7 @@ TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
         {1061, "Enter", 256, 40, 32}, {1084, "Up", 310, 58, 14},
     };
     for (const Key& key : examples) {
-        const ReadItem& item = KeyButton(dialog, key.id);
+        const host::Control item = KeyButton(dialog, key.id);
         EXPECT_EQ(item.text, key.name) << key.id;
         EXPECT_EQ(item.x, key.x) << key.name;
         EXPECT_EQ(item.y, key.y) << key.name;
@@ -57,14 +57,14 @@ TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
 }
 
 TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup) {
-    const ReadTemplate dialog = ReadTemplateBlock(BuildKeyPickerTemplate());
-    ASSERT_FALSE(dialog.items.empty());
-    EXPECT_EQ(dialog.items[0].text, "1");
-    EXPECT_EQ(dialog.items[0].style, 0x50030000u);
-    for (size_t i = 1; i < dialog.items.size(); ++i)
-        EXPECT_EQ(dialog.items[i].style, 0x50010000u) << dialog.items[i].text;
-    for (const ReadItem& item : dialog.items) {
-        EXPECT_EQ(item.classAtom, 0x80);
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    ASSERT_FALSE(dialog.controls.empty());
+    EXPECT_EQ(dialog.controls[0].text, "1");
+    EXPECT_EQ(dialog.controls[0].style, 0x50030000u);
+    for (size_t i = 1; i < dialog.controls.size(); ++i)
+        EXPECT_EQ(dialog.controls[i].style, 0x50010000u) << dialog.controls[i].text;
+    for (const host::Control& item : dialog.controls) {
+        EXPECT_EQ(item.className, "BUTTON");
         EXPECT_EQ(item.cy, 14);
         EXPECT_EQ(item.text, NameOf(KeyPickerLayout[item.id - 1000])) << "id " << item.id;
         EXPECT_GT(KeyPickerLayout[item.id - 1000], 0) << "id " << item.id;
@@ -74,9 +74,9 @@ TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup
 // Reads as a keyboard: five rows, keys in order without overlapping, 4 units apart at
 // least, and every row as wide as the dialog.
 TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
-    const ReadTemplate dialog = ReadTemplateBlock(BuildKeyPickerTemplate());
-    std::map<int, std::vector<ReadItem>> rows;
-    for (const ReadItem& item : dialog.items)
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    std::map<int, std::vector<host::Control>> rows;
+    for (const host::Control& item : dialog.controls)
         rows[item.y].push_back(item);
     EXPECT_EQ(rows.size(), 5u);
     int expectedTop = 4;
@@ -85,7 +85,7 @@ TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
         expectedTop += 18;
         for (size_t i = 1; i < keys.size(); ++i)
             EXPECT_GE(keys[i].x, keys[i - 1].x + keys[i - 1].cx + 4) << keys[i].text;
-        const ReadItem& last = keys.back(); // appended from left to right
+        const host::Control& last = keys.back(); // appended from left to right
         EXPECT_EQ(last.x + last.cx, 396) << "row at " << top;
     }
 }
