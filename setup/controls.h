@@ -8,13 +8,15 @@
 
 // ---- Template blocks of both dialogs -----------------------------------------------
 
-// Child control styles, named by their bits (WS_CHILD | WS_VISIBLE is 0x50000000).
-constexpr DWORD PushButtonStyle = 0x50010000;      // WS_TABSTOP, BS_PUSHBUTTON
-constexpr DWORD FirstPushButtonStyle = 0x50030000; // WS_GROUP, WS_TABSTOP, BS_PUSHBUTTON
-constexpr DWORD TextStyle = 0x50000000;            // SS_LEFT
-constexpr DWORD NumberFieldStyle = 0x50802000;     // WS_BORDER, ES_NUMBER: not a tab stop
-constexpr DWORD CheckBoxStyle = 0x50030003;        // WS_GROUP, WS_TABSTOP, BS_AUTOCHECKBOX
-constexpr DWORD DefaultButtonStyle = 0x50030001;   // WS_GROUP, WS_TABSTOP, BS_DEFPUSHBUTTON
+// Child control styles of both dialogs.
+constexpr DWORD ChildStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD PushButtonStyle = ChildStyle | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD FirstPushButtonStyle = PushButtonStyle | WS_GROUP;
+constexpr DWORD TextStyle = ChildStyle | SS_LEFT;
+// Only digits can be typed; the fields are not tab stops.
+constexpr DWORD NumberFieldStyle = ChildStyle | WS_BORDER | ES_NUMBER | ES_LEFT;
+constexpr DWORD CheckBoxStyle = ChildStyle | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD DefaultButtonStyle = ChildStyle | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
 
 struct TemplateItem {
     const char* text; // null for none; a null text also ends a table of items
