@@ -43,7 +43,7 @@
 // Controls dialog (built in memory)
 #define IDC_KEY_BUTTON_FIRST 1000 // key action k: button 1000 + 2k, key name 1001 + 2k
 #define IDC_KEY_NAME_FIRST 1001
-#define IDC_MOUSE_BUTTON_FIRST 1100 // button action k: 1100 + k
+#define IDC_MOUSE_BUTTON_FIRST 1100    // button action k: 1100 + k
 #define IDC_JOYSTICK_BUTTON_FIRST 1200 // button action k: 1200 + k
 #define IDC_USE_MOUSE 101
 #define IDC_USE_JOYSTICK 102
