@@ -70,6 +70,14 @@ press_escape() {
     }
 }
 
+# expect_key_name ID NAME: the Controls dialog's text ID shows NAME. A pick reaches
+# it only after the picker has closed, so the check waits a little for it.
+expect_key_name() {
+    local id=$1 name=$2
+    wait_until 10 eval '[ "$(controls_dialog get-text "$id")" = "$name" ]' ||
+        expect_eq "key name $id" "$(controls_dialog get-text "$id")" "$name"
+}
+
 # Closes the Controls dialog with "&Close", then saves with Save+Exit.
 close_and_save() {
     controls_dialog click 1
@@ -100,7 +108,7 @@ scenario_controls_pick_space_for_use() {
     expect_eq "keys in the picture" "$(($(wc -l <<<"$picture") - 1))" 81
     expect_eq "Space key" "$(grep '^1095 ' <<<"$picture")" '1095 Button 0x50010000 76 76 140 14 "Space"'
     picker click 1095
-    expect_eq "use after the pick" "$(controls_dialog get-text 1001)" "Space"
+    expect_key_name 1001 "Space"
     close_and_save
     reg_snapshot Varnix
     expect_eq key_use "$(reg_get key_use)" "REG_DWORD 32"
