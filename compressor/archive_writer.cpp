@@ -217,7 +217,7 @@ class LumpressRun {
         uint8_t* other = second_.data();
         int32_t length = size;
         for (;;) {
-            const int32_t compressed = LzCompress(other, current, length);
+            const int32_t compressed = encoder_.Compress(other, current, length);
             if (compressed >= length)
                 break;
             std::swap(current, other);
@@ -252,6 +252,7 @@ class LumpressRun {
     ReplacingFile output_;
     std::vector<uint8_t> first_;
     std::vector<uint8_t> second_;
+    LzEncoder encoder_;
 };
 
 void PrintUsage(std::ostream& out) {

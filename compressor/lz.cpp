@@ -1,7 +1,10 @@
 #include "lz.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -99,40 +102,125 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // Production match finder.
 //
 // It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
-// and no match otherwise (LzCompress writes a literal for both). The differences are
-// only in how candidates are reached:
-//  - Every block position is kept in a hash chain keyed by the two bytes it begins with,
-//    so only candidates that agree for at least 2 bytes are visited. A chain runs from
-//    the nearest position to the farthest, which is the reference's order, so "nearest
-//    among equals" is kept by replacing the choice only on a strictly longer agreement.
-//  - A position is put in its chain only once both of its key bytes lie before the
-//    current position; a candidate whose second byte is not before it could agree for
-//    at most one byte anyway.
-//  - The walk ends at the first position before the window start (chains only go
-//    farther back), and as soon as the choice agrees for limit - 1 bytes, since nothing
-//    below the limit can beat that.
-//  - A candidate at distance D agrees for at most D bytes, so candidates no farther than
-//    the current best length are skipped, and one that differs at the byte just past the
-//    current best cannot beat it.
+// and no match otherwise (LzCompress writes a literal for both). Only the way to the
+// candidates differs:
+//  - Earlier positions are kept in hash chains, one set keyed by the three bytes that a
+//    position begins with and one by its first two bytes. A chain runs from the nearest
+//    position to the farthest, which is the reference's order, so "nearest among equals"
+//    holds as long as a choice is replaced only by a strictly longer agreement.
+//  - A position joins a chain only once all of its key bytes lie before the current
+//    position. A candidate agrees for at most its distance, so one that could agree for
+//    3 bytes or more is at distance 3 or more and is in its three-byte chain by then.
+//  - First the three-byte chain is walked for the longest agreement of 3 or more below
+//    the limit. Only if there is none is the two-byte chain walked, for the nearest
+//    candidate that agrees for exactly 2: any candidate that agrees further has just been
+//    seen to reach the limit, and is passed over as the reference passes it over.
+//  - A walk ends at the first position before the window start (chains only go farther
+//    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
+//    limit can beat. Candidates no farther than the best length so far are skipped, and
+//    so is one that differs at the byte just past that length.
+// Data made of few byte values (sounds, flat graphics) gives long two-byte chains; the
+// three-byte chains are shorter, and the two-byte walk mostly stops at its first step.
 // ---------------------------------------------------------------------------------------
 namespace {
 
+// Chains of the positions of a block that begin with the same `keyBytes` bytes (or with
+// bytes of the same hash: walkers compare the bytes themselves). The tables serve block
+// after block without being cleared: a position is stored as a stamp, the block's base
+// plus the position, and stamps below the base belong to earlier blocks.
+template <int keyBytes> class PositionChains {
+  public:
+    PositionChains() : heads_(size_t{1} << kHashBits, 0) {}
+
+    void BeginBlock(const uint8_t* source, int32_t length) {
+        if (UINT32_MAX - nextBase_ <= static_cast<uint32_t>(length)) {
+            std::fill(heads_.begin(), heads_.end(), 0);
+            nextBase_ = 1;
+        }
+        source_ = source;
+        base_ = nextBase_;
+        nextBase_ += static_cast<uint32_t>(length);
+        nextToInsert_ = 0;
+    }
+    // Puts every position whose key bytes lie before `here` into its chain.
+    void InsertBefore(int32_t here) {
+        for (; nextToInsert_ + keyBytes <= here; ++nextToInsert_) {
+            uint32_t& head = heads_[Key(source_ + nextToInsert_)];
+            previous_[nextToInsert_ & (kRingSize - 1)] = head;
+            head = base_ + static_cast<uint32_t>(nextToInsert_);
+        }
+    }
+    // The nearest position that begins like `at`, or -1.
+    int32_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
+    // The next farther position of the same chain, or -1; valid while `position` is in the
+    // window, since a slot is reused only once its position has left it.
+    int32_t Farther(int32_t position) const {
+        return PositionOf(previous_[position & (kRingSize - 1)]);
+    }
+
+  private:
+    static constexpr int kHashBits = 16;
+
+    int32_t PositionOf(uint32_t stamp) const {
+        return stamp >= base_ ? static_cast<int32_t>(stamp - base_) : -1;
+    }
+    static uint32_t Key(const uint8_t* at) {
+        uint32_t bytes = 0;
+        for (int i = 0; i < keyBytes; ++i)
+            bytes = (bytes << 8) | at[i];
+        return (bytes * 2654435761u) >> (32 - kHashBits);
+    }
+
+    const uint8_t* source_ = nullptr;
+    uint32_t base_ = 1;
+    uint32_t nextBase_ = 1; // stamp 0 is never a position's
+    std::vector<uint32_t> heads_;
+    std::array<uint32_t, kRingSize> previous_;
+    int32_t nextToInsert_ = 0;
+};
+
+// Counts agreeing bytes, at most `most`, eight at a time while it can.
+int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
+    int32_t agreeing = 0;
+    for (; agreeing + 8 <= most; agreeing += 8) {
+        uint64_t candidateWord;
+        uint64_t currentWord;
+        std::memcpy(&candidateWord, candidate + agreeing, 8);
+        std::memcpy(&currentWord, current + agreeing, 8);
+        if (candidateWord != currentWord)
+            break;
+    }
+    while (agreeing < most && candidate[agreeing] == current[agreeing])
+        ++agreeing;
+    return agreeing;
+}
+
 class HashChainFinder {
   public:
-    HashChainFinder(const uint8_t* source, int32_t length)
-        : source_(source), hashShift_(HashShiftFor(length)), heads_(1u << (16 - hashShift_), -1) {}
+    void BeginBlock(const uint8_t* source, int32_t length) {
+        source_ = source;
+        pairs_.BeginBlock(source, length);
+        triples_.BeginBlock(source, length);
+    }
 
     LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
         const int32_t here = static_cast<int32_t>(current - source_);
-        while (nextToInsert_ + 1 < here)
-            Insert(nextToInsert_++);
+        pairs_.InsertBefore(here);
+        triples_.InsertBefore(here);
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         const int32_t lowest = static_cast<int32_t>(windowStart - source_);
-        int32_t bestLength = 1;
+        const LzMatch longer = LongestOfThreeOrMore(current, here, lowest, limit);
+        return longer.position != nullptr ? longer : NearestOfExactlyTwo(current, here, lowest);
+    }
+
+  private:
+    LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
+                                 int32_t limit) const {
+        int32_t bestLength = 2;
         int32_t bestPosition = -1;
-        for (int32_t candidate = heads_[Key(here)]; candidate >= lowest;
-             candidate = previous_[candidate % kRingSize]) {
+        for (int32_t candidate = triples_.Nearest(current); candidate >= lowest;
+             candidate = triples_.Farther(candidate)) {
             const int32_t distance = here - candidate;
             if (distance <= bestLength || source_[candidate + bestLength] != current[bestLength])
                 continue;
@@ -145,54 +233,45 @@ class HashChainFinder {
                     break;
             }
         }
-        if (bestPosition < 0)
-            return LzMatch{nullptr, 0};
-        return LzMatch{source_ + bestPosition, bestLength};
+        return bestPosition < 0 ? LzMatch{nullptr, 0} : LzMatch{source_ + bestPosition, bestLength};
     }
 
-  private:
-    // Blocks shorter than the full 16-bit key get a smaller table, so that setting it up
-    // costs no more than the block; keys then share chains and the byte comparison sorts
-    // them out. With a shift of 0 the key is exact.
-    static int HashShiftFor(int32_t length) {
-        int bits = 8;
-        while (bits < 16 && (1 << bits) < length)
-            ++bits;
-        return 16 - bits;
-    }
-    uint32_t Key(int32_t position) const {
-        const uint32_t pair = (uint32_t{source_[position]} << 8) | source_[position + 1];
-        return ((pair * 40503u) & 0xFFFFu) >> hashShift_; // odd factor: a bijection mod 2^16
-    }
-    void Insert(int32_t position) {
-        int32_t& head = heads_[Key(position)];
-        previous_[position % kRingSize] = head;
-        head = position;
-    }
-    // Counts agreeing bytes, at most `most`.
-    static int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
-        int32_t agreeing = 0;
-        while (agreeing < most && candidate[agreeing] == current[agreeing])
-            ++agreeing;
-        return agreeing;
+    // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
+    // least 3 here, so an agreement of exactly 2 is below it).
+    LzMatch NearestOfExactlyTwo(const uint8_t* current, int32_t here, int32_t lowest) const {
+        for (int32_t candidate = pairs_.Nearest(current); candidate >= lowest;
+             candidate = pairs_.Farther(candidate)) {
+            const uint8_t* bytes = source_ + candidate;
+            // At distance 2 the agreement stops at 2 whatever follows.
+            if (bytes[0] == current[0] && bytes[1] == current[1] &&
+                (here - candidate == 2 || bytes[2] != current[2]))
+                return LzMatch{bytes, 2};
+        }
+        return LzMatch{nullptr, 0};
     }
 
-    const uint8_t* source_;
-    int hashShift_;
-    std::vector<int32_t> heads_;
-    // Link to the next farther position with the same key, indexed by position modulo the
-    // ring size. A slot is reused only once its position has left the window.
-    std::array<int32_t, kRingSize> previous_;
-    int32_t nextToInsert_ = 0;
+    const uint8_t* source_ = nullptr;
+    PositionChains<2> pairs_;
+    PositionChains<3> triples_;
 };
 
 } // namespace
 
-int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {
+struct LzEncoder::Finder : HashChainFinder {};
+
+LzEncoder::LzEncoder() : finder_(std::make_unique<Finder>()) {}
+
+LzEncoder::~LzEncoder() = default;
+
+int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t length) {
     if (length <= 0)
         return 0;
-    HashChainFinder finder(source, length);
-    return CompressWith(finder, destination, source, length);
+    finder_->BeginBlock(source, length);
+    return CompressWith(*finder_, destination, source, length);
+}
+
+int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {
+    return LzEncoder().Compress(destination, source, length);
 }
 
 // ---------------------------------------------------------------------------------------

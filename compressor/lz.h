@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Longest block that one pass may produce from `length` input bytes: every byte as a
 // literal plus one flag byte per eight of them. Never more than length * 9 / 8 + 1.
@@ -33,6 +34,23 @@ constexpr int32_t LzWorstCaseSize(int32_t length) {
 // `source`. Cannot fail. Uses the fast match finder; the stream is byte for byte the
 // one that LzCompressReference writes.
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
+
+// LzCompress for many blocks in a row: the production match finder's tables (about half
+// a MiB) are set up once and serve every block, where LzCompress sets them up per call.
+// The streams are byte for byte those of LzCompress.
+class LzEncoder {
+  public:
+    LzEncoder();
+    ~LzEncoder();
+    LzEncoder(const LzEncoder&) = delete;
+    LzEncoder& operator=(const LzEncoder&) = delete;
+
+    int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
+
+  private:
+    struct Finder;
+    std::unique_ptr<Finder> finder_;
+};
 
 // The same pass with the exhaustive FindLongestMatch at every step. Slow: kept as the
 // readable definition of the stream that tests and benchmarks compare against.

@@ -246,6 +246,24 @@ TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
     ExpectSameStreamAsReference(block);
 }
 
+TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
+    // Tables kept from earlier blocks must not leak into later ones, also when a later
+    // block lies where an earlier one lay or holds the same bytes.
+    LzEncoder encoder;
+    Bytes buffer(6000);
+    uint32_t seed = 40;
+    for (int alphabet : {3, 256, 2, 3, 1}) {
+        for (size_t length : {size_t{5000}, size_t{100}, size_t{6000}}) {
+            const Bytes block = RandomBytes(length, alphabet, seed++);
+            std::copy(block.begin(), block.end(), buffer.begin());
+            Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(length))));
+            stream.resize(static_cast<size_t>(
+                encoder.Compress(stream.data(), buffer.data(), static_cast<int32_t>(length))));
+            ASSERT_EQ(stream, CompressReference(block)) << alphabet << " " << length;
+        }
+    }
+}
+
 TEST(LzRoundTrip, RestoresEveryBlockIntoExactlyItsRoom) {
     uint32_t seed = 500;
     for (size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 70000u})
