@@ -9,27 +9,27 @@
 
 // ---- Template blocks of both dialogs -----------------------------------------------
 
-TemplateWriter BeginTemplate(SIZE_T bytes, const char* caption, WORD width) {
-    TemplateWriter writer{};
-    writer.block = AllocateTemplateBlock(bytes);
-    writer.buffer = static_cast<BYTE*>(GlobalLock(writer.block));
-    writer.end = writer.buffer + bytes;
-    writer.position = BeginDialogTemplate(writer.buffer, writer.end, caption, width);
-    return writer;
+TemplateBlock BeginTemplate(SIZE_T bytes, const char* caption, WORD width) {
+    TemplateBlock block{};
+    block.handle = AllocateTemplateBlock(bytes);
+    block.buffer = static_cast<BYTE*>(GlobalLock(block.handle));
+    block.end = block.buffer + bytes;
+    block.position = BeginDialogTemplate(block.buffer, block.end, caption, width);
+    return block;
 }
 
 // The contents of both dialogs are fixed in size and fit their blocks with room to
 // spare, so the builder's null position for an item that does not fit never occurs.
-void AppendItem(TemplateWriter& writer, const TemplateItem& item) {
-    writer.position = AppendDialogItem(writer.position, writer.end, item.text, item.x, item.y,
-                                       item.cx, item.cy, item.style, item.id, item.classAtom);
-    ++writer.itemCount;
+void AppendItem(TemplateBlock& block, const TemplateItem& item) {
+    block.position = AppendDialogItem(block.position, block.end, item.text, item.x, item.y, item.cx,
+                                      item.cy, item.style, item.id, item.classAtom);
+    ++block.itemCount;
 }
 
-HGLOBAL FinishTemplate(TemplateWriter& writer, WORD height) {
-    SetDialogTemplateSize(writer.buffer, writer.itemCount, height);
-    GlobalUnlock(writer.block);
-    return writer.block;
+HGLOBAL FinishTemplate(TemplateBlock& block, WORD height) {
+    SetDialogTemplateSize(block.buffer, block.itemCount, height);
+    GlobalUnlock(block.handle);
+    return block.handle;
 }
 
 INT_PTR RunTemplateDialog(HGLOBAL block, HWND owner, DLGPROC proc) {
@@ -91,45 +91,45 @@ static WORD JoystickFieldId(int k) {
 
 // ---- Controls dialog: template -----------------------------------------------------
 
-static void AppendItems(TemplateWriter& writer, const TemplateItem* items) {
+static void AppendItems(TemplateBlock& block, const TemplateItem* items) {
     for (const TemplateItem* item = items; item->text; ++item)
-        AppendItem(writer, *item);
+        AppendItem(block, *item);
 }
 
-static void AppendKeyRows(TemplateWriter& writer) {
+static void AppendKeyRows(TemplateBlock& block) {
     for (int k = 0; KeyBindingTable[k].action; ++k) {
         const short top = static_cast<short>(KeyRowTop + KeyRowPitch * k);
-        AppendItem(writer, {KeyBindingTable[k].action, 4, top, 50, 14, PushButtonStyle,
-                            KeyButtonId(k), ButtonClass});
-        AppendItem(writer, {nullptr, 58, static_cast<short>(top + 2), 66, 8, TextStyle,
-                            KeyNameId(k), StaticClass});
+        AppendItem(block, {KeyBindingTable[k].action, 4, top, 50, 14, PushButtonStyle,
+                           KeyButtonId(k), ButtonClass});
+        AppendItem(block, {nullptr, 58, static_cast<short>(top + 2), 66, 8, TextStyle, KeyNameId(k),
+                           StaticClass});
     }
 }
 
 // A device that does not offer the action's button gets no field for it.
-static void AppendButtonField(TemplateWriter& writer, int binding, short x, short y, WORD id) {
+static void AppendButtonField(TemplateBlock& block, int binding, short x, short y, WORD id) {
     if (binding != ButtonNotOffered)
-        AppendItem(writer, {nullptr, x, y, 28, 12, NumberFieldStyle, id, EditClass});
+        AppendItem(block, {nullptr, x, y, 28, 12, NumberFieldStyle, id, EditClass});
 }
 
-static void AppendButtonRows(TemplateWriter& writer) {
+static void AppendButtonRows(TemplateBlock& block) {
     for (int k = 0; ButtonBindingTable[k].action; ++k) {
         const short top = static_cast<short>(ButtonRowTop + ButtonRowPitch * k);
-        AppendItem(writer, {ButtonBindingTable[k].action, 128, static_cast<short>(top + 2), 28, 8,
-                            TextStyle, IDC_CONTROLS_LABEL, StaticClass});
-        AppendButtonField(writer, MouseButtonBindings[k], MouseColumn, top, MouseFieldId(k));
-        AppendButtonField(writer, JoystickButtonBindings[k], JoystickColumn, top,
+        AppendItem(block, {ButtonBindingTable[k].action, 128, static_cast<short>(top + 2), 28, 8,
+                           TextStyle, IDC_CONTROLS_LABEL, StaticClass});
+        AppendButtonField(block, MouseButtonBindings[k], MouseColumn, top, MouseFieldId(k));
+        AppendButtonField(block, JoystickButtonBindings[k], JoystickColumn, top,
                           JoystickFieldId(k));
     }
 }
 
 HGLOBAL BuildControlsTemplate() {
-    TemplateWriter writer = BeginTemplate(ControlsTemplateBytes, "Controls", ControlsWidth);
-    AppendKeyRows(writer);
-    AppendItems(writer, ButtonHeadings);
-    AppendButtonRows(writer);
-    AppendItems(writer, SwitchesAndClose);
-    return FinishTemplate(writer, ControlsHeight);
+    TemplateBlock block = BeginTemplate(ControlsTemplateBytes, "Controls", ControlsWidth);
+    AppendKeyRows(block);
+    AppendItems(block, ButtonHeadings);
+    AppendButtonRows(block);
+    AppendItems(block, SwitchesAndClose);
+    return FinishTemplate(block, ControlsHeight);
 }
 
 // ---- Controls dialog: filling and storing ------------------------------------------

@@ -26,9 +26,9 @@ struct TemplateItem {
     WORD classAtom;
 };
 
-// A template being written into a locked block, counting the items it appends.
-struct TemplateWriter {
-    HGLOBAL block;
+// A template being written into its locked block, counting the items it appends.
+struct TemplateBlock {
+    HGLOBAL handle;
     BYTE* buffer;
     const BYTE* end;
     BYTE* position;
@@ -36,10 +36,10 @@ struct TemplateWriter {
 };
 
 // Allocates and locks a block of the given size and writes the header.
-TemplateWriter BeginTemplate(SIZE_T bytes, const char* caption, WORD width);
-void AppendItem(TemplateWriter& writer, const TemplateItem& item);
+TemplateBlock BeginTemplate(SIZE_T bytes, const char* caption, WORD width);
+void AppendItem(TemplateBlock& block, const TemplateItem& item);
 // Stores the item count and height, unlocks the block and returns it.
-HGLOBAL FinishTemplate(TemplateWriter& writer, WORD height);
+HGLOBAL FinishTemplate(TemplateBlock& block, WORD height);
 
 // Runs a template block as a modal dialog of the program, owned by owner, and frees
 // the block when the dialog has ended. Returns the dialog's result, -1 when the

@@ -37,17 +37,17 @@ struct PictureSize {
     short height;
 };
 
-static void AppendKey(TemplateWriter& writer, int index, short x, short y, int units) {
+static void AppendKey(TemplateBlock& block, int index, short x, short y, int units) {
     char name[KeyNameSize];
     KeyName(KeyPickerLayout[index], name);
     // Only the first key starts a group: the whole picture is one group for the arrow keys.
-    const DWORD style = writer.itemCount == 0 ? FirstPushButtonStyle : PushButtonStyle;
-    AppendItem(writer, {name, x, y, static_cast<short>(KeyUnit * units - KeyGap), KeyHeight, style,
-                        static_cast<WORD>(IDC_PICKER_KEY_FIRST + index), ButtonClass});
+    const DWORD style = block.itemCount == 0 ? FirstPushButtonStyle : PushButtonStyle;
+    AppendItem(block, {name, x, y, static_cast<short>(KeyUnit * units - KeyGap), KeyHeight, style,
+                       static_cast<WORD>(IDC_PICKER_KEY_FIRST + index), ButtonClass});
 }
 
 // Lays out the rows of KeyPickerLayout; returns the widest row end and the final y.
-static PictureSize AppendKeyboard(TemplateWriter& writer) {
+static PictureSize AppendKeyboard(TemplateBlock& block) {
     short x = PictureMargin;
     short y = PictureMargin;
     short widestRowEnd = 0;
@@ -58,7 +58,7 @@ static PictureSize AppendKeyboard(TemplateWriter& writer) {
             units = -element;
         } else {
             if (element > 0)
-                AppendKey(writer, i, x, y, units);
+                AppendKey(block, i, x, y, units);
             x = static_cast<short>(x + KeyUnit * units);
             units = 1;
         }
@@ -74,11 +74,11 @@ static PictureSize AppendKeyboard(TemplateWriter& writer) {
 }
 
 HGLOBAL BuildKeyPickerTemplate() {
-    TemplateWriter writer =
+    TemplateBlock block =
         BeginTemplate(KeyPickerTemplateBytes, "Select Key", ProvisionalPickerWidth);
-    const PictureSize size = AppendKeyboard(writer);
-    SetDialogTemplateWidth(writer.buffer, static_cast<WORD>(size.width));
-    return FinishTemplate(writer, static_cast<WORD>(size.height));
+    const PictureSize size = AppendKeyboard(block);
+    SetDialogTemplateWidth(block.buffer, static_cast<WORD>(size.width));
+    return FinishTemplate(block, static_cast<WORD>(size.height));
 }
 
 static void OnKeyPickerCommand(HWND window, int id) {
