@@ -43,11 +43,12 @@
 // Controls dialog (built in memory)
 #define IDC_KEY_BUTTON_FIRST 1000 // key action k: button 1000 + 2k, key name 1001 + 2k
 #define IDC_KEY_NAME_FIRST 1001
-#define IDC_MOUSE_BUTTON_FIRST 1100 // button action k: 1100 + k
+#define IDC_MOUSE_BUTTON_FIRST 1100    // button action k: 1100 + k
 #define IDC_JOYSTICK_BUTTON_FIRST 1200 // button action k: 1200 + k
 #define IDC_USE_MOUSE 101
 #define IDC_USE_JOYSTICK 102
 #define IDC_ANALOGUE_JOYSTICK 103
+#define IDC_CONTROLS_LABEL 0 // column headings and button-action labels, never addressed
 
 // Select Key dialog (built in memory): the key at layout index i is 1000 + i
 #define IDC_PICKER_KEY_FIRST 1000

@@ -1,0 +1,211 @@
+#include "bindings_fixture.h"
+
+#include "bindings.h"
+#include "host/host.h"
+#include "settings.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string NameOf(int keyCode) {
+    char name[KeyNameSize]; // exactly the promised size: a longer write trips ASan
+    std::memset(name, 'x', sizeof name);
+    KeyName(keyCode, name);
+    return name;
+}
+
+TEST(KeyName, NamesLettersDigitsAndEveryNamedKey) {
+    std::vector<std::pair<int, std::string>> cases = {
+        {0x61, "A"},     {0x71, "Q"},   {0x7A, "Z"},    {0x30, "0"},     {0x37, "7"},
+        {0x39, "9"},     {0xAE, "Rt"},  {0xAC, "Lft"},  {0xAD, "Up"},    {0xAF, "Dn"},
+        {27, "Escape"},  {13, "Enter"}, {9, "Tab"},     {127, "Backsp"}, {255, "Pause"},
+        {0xB6, "Shift"}, {0xB8, "Alt"}, {0x9D, "Ctrl"}, {61, "+"},       {45, "-"},
+        {0xBA, "Caps"},  {0xFE, "Ins"}, {0xFD, "Del"},  {0xFC, "Ho"},    {0xFB, "End"},
+        {0xFA, "PU"},    {0xF9, "PD"},  {59, ";"},      {39, "'"},       {35, "#"},
+        {92, "\\"},      {44, ","},     {46, "."},      {47, "/"},       {91, "["},
+        {93, "]"},       {42, "*"},     {32, "Space"},  {0xD7, "F11"},   {0xD8, "F12"},
+    };
+    for (int n = 1; n <= 10; ++n)
+        cases.push_back({0xBB + n - 1, "F" + std::to_string(n)});
+    for (int n = 0; n <= 9; ++n)
+        cases.push_back({0xE6 + n, "KP" + std::to_string(n)});
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(NameOf(code), name) << "key code " << code;
+}
+
+TEST(KeyName, CodesWithoutANameAreUnknown) {
+    // Upper-case letters, the neighbours of the letter and digit ranges, 0, negatives
+    // and codes above 255 (353 has a letter's low byte).
+    for (int code : {0x41, 0x51, 0x5A, 0x60, 0x7B, 0x40, 0x3A, 0, -1, INT_MIN, 256, 300, INT_MAX,
+                     0x100 + 0x61})
+        EXPECT_EQ(NameOf(code), "Unknown") << "key code " << code;
+}
+
+TEST(KeyName, TableNamesEachCodeOnceAndFitsTheBuffer) {
+    int rows = 0;
+    for (const KeyNameRow* row = KeyNameTable; row->name; ++row, ++rows) {
+        EXPECT_LT(std::strlen(row->name), static_cast<size_t>(KeyNameSize)) << row->name;
+        for (const KeyNameRow* other = KeyNameTable; other != row; ++other)
+            EXPECT_NE(other->keyCode, row->keyCode) << row->name << " and " << other->name;
+    }
+    EXPECT_EQ(rows, 54);
+}
+
+// Taken before any test runs: the table's own defaults, not what a test put there.
+const std::vector<int> BuiltInKeyCodes = [] {
+    std::vector<int> codes;
+    for (const KeyBinding* row = KeyBindingTable; row->action; ++row)
+        codes.push_back(row->keyCode);
+    return codes;
+}();
+
+const std::vector<std::string> KeyActions = {"use",        "fire",        "up",     "down",
+                                             "left",       "right",       "run",    "strafe",
+                                             "strafeleft", "straferight", "autorun"};
+const std::vector<std::string> ButtonActions = {"fire", "forward", "strafe", "use", "run"};
+
+std::vector<int> Mouse() {
+    return {MouseButtonBindings, MouseButtonBindings + ButtonActionCount};
+}
+std::vector<int> Joystick() {
+    return {JoystickButtonBindings, JoystickButtonBindings + ButtonActionCount};
+}
+std::vector<int> KeyCodes() {
+    std::vector<int> codes;
+    for (const KeyBinding* row = KeyBindingTable; row->action; ++row)
+        codes.push_back(row->keyCode);
+    return codes;
+}
+
+void LoadFromMainKey() {
+    SettingsKey key = OpenSettingsKey(MainKeyPath);
+    LoadBindings(key);
+    CloseSettingsKey(key);
+}
+
+void SaveToMainKey() {
+    SettingsKey key = CreateSettingsKey(MainKeyPath, KEY_WRITE);
+    ASSERT_NE(key, nullptr);
+    SaveBindings(key);
+    CloseSettingsKey(key);
+}
+
+TEST_F(BindingsTest, TablesHoldTheActionsAndDefaultsInOrder) {
+    EXPECT_EQ(BuiltInKeyCodes, std::vector<int>(DefaultKeyCodes, DefaultKeyCodes + KeyActionCount));
+    ASSERT_EQ(KeyCodes().size(), KeyActions.size());
+    for (int k = 0; k < KeyActionCount; ++k)
+        EXPECT_EQ(KeyBindingTable[k].action, KeyActions[k]);
+    for (int k = 0; k < ButtonActionCount; ++k)
+        EXPECT_EQ(ButtonBindingTable[k].action, ButtonActions[k]);
+    EXPECT_EQ(ButtonBindingTable[ButtonActionCount].action, nullptr);
+}
+
+TEST_F(BindingsTest, AbsentOrEmptyKeyLoadsEveryDefault) {
+    for (bool keyExists : {false, true}) {
+        host::Reset();
+        if (keyExists)
+            host::SetDword(MainKeyPath, "ScreenWidth", 640);
+        // Whatever the arrays held before, the defaults come from the table.
+        for (int k = 0; k < ButtonActionCount; ++k)
+            MouseButtonBindings[k] = JoystickButtonBindings[k] = 77;
+        UseMouse = UseJoystick = DigitalJoystick = 77;
+
+        LoadFromMainKey();
+
+        EXPECT_EQ(KeyCodes(), BuiltInKeyCodes);
+        EXPECT_EQ(Mouse(), (std::vector<int>{0, 1, 2, 3, ButtonNotOffered}));
+        EXPECT_EQ(Joystick(), (std::vector<int>{0, ButtonNotOffered, 1, 3, 2}));
+        EXPECT_EQ(UseMouse, 1);
+        EXPECT_EQ(UseJoystick, 0);
+        EXPECT_EQ(DigitalJoystick, 0);
+        EXPECT_EQ(host::OpenKeyCount(), 0);
+    }
+}
+
+// Every binding value, with numbers no check would let through: they load as stored.
+struct StoredValue {
+    std::string name;
+    int value;
+};
+const std::vector<StoredValue> EveryBindingValue = {
+    {"key_use", 187},        {"key_fire", 'f'},        {"key_up", 'w'},     {"key_down", 's'},
+    {"key_left", 'a'},       {"key_right", 'd'},       {"key_run", 300},    {"key_strafe", -5},
+    {"key_strafeleft", 'q'}, {"key_straferight", 'e'}, {"key_autorun", 0},  {"mouseb_fire", -2},
+    {"joyb_fire", 31},       {"mouseb_forward", -1},   {"joyb_forward", 7}, {"mouseb_strafe", 9},
+    {"joyb_strafe", 40},     {"mouseb_use", 0},        {"joyb_use", -2},    {"mouseb_run", 2},
+    {"joyb_run", 5},         {"use_mouse", 0},         {"use_joystick", 1}, {"DigiJoy", 1},
+};
+
+void StoreEveryBindingValue() {
+    for (const StoredValue& stored : EveryBindingValue)
+        host::SetDword(MainKeyPath, stored.name, static_cast<DWORD>(stored.value));
+}
+
+TEST_F(BindingsTest, StoredValuesLoadAsTheyAre) {
+    StoreEveryBindingValue();
+    LoadFromMainKey();
+
+    EXPECT_EQ(KeyCodes(), (std::vector<int>{187, 'f', 'w', 's', 'a', 'd', 300, -5, 'q', 'e', 0}));
+    EXPECT_EQ(Mouse(), (std::vector<int>{-2, -1, 9, 0, 2}));
+    EXPECT_EQ(Joystick(), (std::vector<int>{31, 7, 40, -2, 5}));
+    EXPECT_EQ(UseMouse, 0);
+    EXPECT_EQ(UseJoystick, 1);
+    EXPECT_EQ(DigitalJoystick, 1);
+}
+
+TEST_F(BindingsTest, ValueOfAnotherTypeLoadsTheDefault) {
+    host::SetString(MainKeyPath, "key_use", "113");
+    host::SetString(MainKeyPath, "mouseb_fire", "2");
+    host::SetString(MainKeyPath, "use_mouse", "0");
+    LoadFromMainKey();
+    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(MouseButtonBindings[0], 0);
+    EXPECT_EQ(UseMouse, 1);
+}
+
+TEST_F(BindingsTest, SavingTheDefaultsWritesNoButtonThatIsNotOffered) {
+    SaveToMainKey();
+    std::vector<std::string> expected;
+    for (const std::string& action : KeyActions)
+        expected.push_back("key_" + action);
+    for (const char* name :
+         {"mouseb_fire", "joyb_fire", "mouseb_forward", "mouseb_strafe", "joyb_strafe",
+          "mouseb_use", "joyb_use", "joyb_run", "use_mouse", "use_joystick", "DigiJoy"})
+        expected.push_back(name);
+    EXPECT_EQ(host::ValueNames(MainKeyPath), expected);
+    EXPECT_FALSE(host::GetValue(MainKeyPath, "mouseb_run"));
+    EXPECT_FALSE(host::GetValue(MainKeyPath, "joyb_forward"));
+    EXPECT_EQ(host::GetDword(MainKeyPath, "key_strafeleft"), 44u);
+    EXPECT_EQ(host::GetDword(MainKeyPath, "joyb_run"), 2u);
+    EXPECT_EQ(host::GetDword(MainKeyPath, "use_mouse"), 1u);
+    EXPECT_EQ(host::GetValue(MainKeyPath, "DigiJoy")->type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(host::OpenKeyCount(), 0);
+}
+
+// Loading and saving again gives back every stored value; a stored -2 is not written
+// again (a fresh registry shows that) and so stays as it was in the real one.
+TEST_F(BindingsTest, LoadThenSaveGivesBackWhatWasStored) {
+    StoreEveryBindingValue();
+    LoadFromMainKey();
+    SaveToMainKey(); // over the stored values: the -2 ones must survive untouched
+    for (const StoredValue& stored : EveryBindingValue)
+        EXPECT_EQ(host::GetDword(MainKeyPath, stored.name), static_cast<DWORD>(stored.value))
+            << stored.name;
+
+    host::Reset();
+    SaveToMainKey();
+    for (const StoredValue& stored : EveryBindingValue) {
+        if (stored.value == ButtonNotOffered)
+            EXPECT_FALSE(host::GetValue(MainKeyPath, stored.name)) << stored.name;
+        else
+            EXPECT_EQ(host::GetDword(MainKeyPath, stored.name), static_cast<DWORD>(stored.value))
+                << stored.name;
+    }
+}
+
+} // namespace

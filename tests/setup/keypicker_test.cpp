@@ -1,0 +1,216 @@
+#include "bindings_fixture.h"
+
+#include "bindings.h"
+#include "controls.h"
+#include "host/host.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KeyPickerTest = BindingsTest;
+
+std::string NameOf(int keyCode) {
+    char name[KeyNameSize];
+    KeyName(keyCode, name);
+    return name;
+}
+
+host::Control KeyButton(const host::DialogInfo& dialog, int id) {
+    for (const host::Control& control : dialog.controls) {
+        if (control.id == id)
+            return control;
+    }
+    ADD_FAILURE() << "no key with id " << id;
+    return {};
+}
+
+TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    EXPECT_EQ(dialog.caption, "Select Key");
+    EXPECT_EQ(dialog.style, 0x90C000C0u);
+    ASSERT_EQ(dialog.controls.size(), 81u);
+    EXPECT_EQ(dialog.cx, 400);
+    EXPECT_EQ(dialog.cy, 94);
+
+    struct Key {
+        int id;
+        const char* name;
+        short x, y, cx;
+    };
+    const Key examples[] = {
+        {1002, "1", 40, 4, 14},       {1015, "Backsp", 256, 4, 32}, {1024, "Tab", 4, 22, 32},
+        {1069, "Shift", 4, 58, 32},   {1082, "Shift", 238, 58, 50}, {1095, "Space", 76, 76, 140},
+        {1104, "KP0", 346, 76, 32},   {1105, ".", 382, 76, 14},     {1020, "/", 364, 4, 14},
+        {1061, "Enter", 256, 40, 32}, {1084, "Up", 310, 58, 14},
+    };
+    for (const Key& key : examples) {
+        const host::Control item = KeyButton(dialog, key.id);
+        EXPECT_EQ(item.text, key.name) << key.id;
+        EXPECT_EQ(item.x, key.x) << key.name;
+        EXPECT_EQ(item.y, key.y) << key.name;
+        EXPECT_EQ(item.cx, key.cx) << key.name;
+    }
+}
+
+TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup) {
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    ASSERT_FALSE(dialog.controls.empty());
+    EXPECT_EQ(dialog.controls[0].text, "1");
+    EXPECT_EQ(dialog.controls[0].style, 0x50030000u);
+    for (size_t i = 1; i < dialog.controls.size(); ++i)
+        EXPECT_EQ(dialog.controls[i].style, 0x50010000u) << dialog.controls[i].text;
+    for (const host::Control& item : dialog.controls) {
+        EXPECT_EQ(item.className, "BUTTON");
+        EXPECT_EQ(item.cy, 14);
+        EXPECT_EQ(item.text, NameOf(KeyPickerLayout[item.id - 1000])) << "id " << item.id;
+        EXPECT_GT(KeyPickerLayout[item.id - 1000], 0) << "id " << item.id;
+    }
+}
+
+// Reads as a keyboard: five rows, keys in order without overlapping, 4 units apart at
+// least, and every row as wide as the dialog.
+TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
+    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    std::map<int, std::vector<host::Control>> rows;
+    for (const host::Control& item : dialog.controls)
+        rows[item.y].push_back(item);
+    EXPECT_EQ(rows.size(), 5u);
+    int expectedTop = 4;
+    for (const auto& [top, keys] : rows) {
+        EXPECT_EQ(top, expectedTop);
+        expectedTop += 18;
+        for (size_t i = 1; i < keys.size(); ++i)
+            EXPECT_GE(keys[i].x, keys[i - 1].x + keys[i - 1].cx + 4) << keys[i].text;
+        const host::Control& last = keys.back(); // appended from left to right
+        EXPECT_EQ(last.x + last.cx, 396) << "row at " << top;
+    }
+}
+
+TEST_F(KeyPickerTest, PickedKeyBecomesTheBindingAndItsNameShowsAtOnce) {
+    struct Case {
+        int k;
+        int keyId;
+        int keyCode;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 1095, 32, "Space"}, {6, 1069, 182, "Shift"}, {6, 1082, 182, "Shift"},
+        {1, 1020, 47, "/"},     {3, 1025, 'q', "Q"},     {10, 1011, '0', "0"},
+        {1, 1084, 173, "Up"}, // the key of "up": two actions may share a key
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        KeyBindingTable[c.k].keyCode = 'z';
+        const int blocks = host::LiveGlobalBlocks();
+        std::string shown;
+        host::QueueUser([&](HWND controls) {
+            host::Click(controls, 1000 + 2 * c.k);
+            shown = host::Text(controls, 1001 + 2 * c.k);
+            host::PressEnter(controls);
+        });
+        host::QueueUser([&](HWND picker) {
+            EXPECT_EQ(host::Describe(picker).caption, "Select Key");
+            host::Click(picker, c.keyId);
+        });
+        RunControlsDialog(nullptr);
+        EXPECT_EQ(KeyBindingTable[c.k].keyCode, c.keyCode) << "key " << c.keyId;
+        EXPECT_EQ(shown, c.name) << "key " << c.keyId;
+        EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
+        for (int other = 0; other < KeyActionCount; ++other) {
+            if (other != c.k) {
+                EXPECT_EQ(KeyBindingTable[other].keyCode, DefaultKeyCodes[other]);
+            }
+        }
+    }
+}
+
+TEST_F(KeyPickerTest, PickerIsOwnedByTheControlsDialog) {
+    HWND controlsDialog = nullptr;
+    host::QueueUser([&](HWND controls) {
+        controlsDialog = controls;
+        host::Click(controls, 1000);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([&](HWND picker) {
+        EXPECT_EQ(host::Owner(picker), controlsDialog);
+        EXPECT_EQ(host::Describe(picker).controls.size(), 81u);
+        host::PressEscape(picker);
+    });
+    RunControlsDialog(nullptr);
+}
+
+// Leaving the picker without a pick keeps the binding and its shown name.
+TEST_F(KeyPickerTest, NoPickChangesNothing) {
+    const std::vector<std::pair<const char*, host::User>> ways = {
+        {"Escape", [](HWND picker) { host::PressEscape(picker); }},
+        {"Enter, then Escape",
+         [](HWND picker) {
+             host::PressEnter(picker); // no default button: IDOK, which is ignored
+             host::PressEscape(picker);
+         }},
+    };
+    for (const auto& [way, picker] : ways) {
+        SetUp();
+        const int blocks = host::LiveGlobalBlocks();
+        std::string shown;
+        host::QueueUser([&](HWND controls) {
+            host::Click(controls, 1000 + 2 * 4);
+            shown = host::Text(controls, 1001 + 2 * 4);
+            host::PressEnter(controls);
+        });
+        host::QueueUser(picker);
+        RunControlsDialog(nullptr);
+        EXPECT_EQ(KeyBindingTable[4].keyCode, 0xAC) << way;
+        EXPECT_EQ(shown, "Lft") << way;
+        EXPECT_EQ(host::LiveGlobalBlocks(), blocks) << way;
+    }
+}
+
+TEST_F(KeyPickerTest, PickerThatCannotBeCreatedChangesNothing) {
+    const int blocks = host::LiveGlobalBlocks();
+    std::string shown;
+    host::QueueUser([&](HWND controls) {
+        host::FailNextDialogCreation();
+        host::Click(controls, 1000);
+        shown = host::Text(controls, 1001);
+        host::PressEnter(controls);
+    });
+    RunControlsDialog(nullptr);
+    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(shown, "Space");
+    EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
+}
+
+TEST_F(KeyPickerTest, KeyOutsideThePictureShowsByNameUntilAPickReplacesIt) {
+    host::SetDword(MainKeyPath, "key_use", 187);
+    SettingsKey key = OpenSettingsKey(MainKeyPath);
+    LoadBindings(key);
+    CloseSettingsKey(key);
+    std::string before, after;
+    host::QueueUser([&](HWND controls) {
+        before = host::Text(controls, 1001);
+        host::Click(controls, 1000);
+        after = host::Text(controls, 1001);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([](HWND picker) { host::Click(picker, 1025); });
+    RunControlsDialog(nullptr);
+    EXPECT_EQ(before, "F1");
+    EXPECT_EQ(after, "Q");
+    EXPECT_EQ(KeyBindingTable[0].keyCode, 'q');
+}
+
+TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            host::FailGlobalAlloc(true);
+            BuildKeyPickerTemplate();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+} // namespace
