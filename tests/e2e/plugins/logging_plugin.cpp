@@ -9,7 +9,9 @@ namespace {
 const RendererOption NoOptions[] = {{nullptr, 0, 0, 0}};
 const RendererInfo Info = {{0, 0}, NoOptions};
 
-void WINAPI Cleanup() { AppendPluginLog(PLUGIN_NAME, "cleanup"); }
+void WINAPI Cleanup() {
+    AppendPluginLog(PLUGIN_NAME, "cleanup");
+}
 
 } // namespace
 

@@ -2,4 +2,6 @@
 // not listed.
 #include <windows.h>
 
-extern "C" __declspec(dllexport) int WINAPI RenderFrame(void*) { return 0; }
+extern "C" __declspec(dllexport) int WINAPI RenderFrame(void*) {
+    return 0;
+}
