@@ -40,6 +40,13 @@ constexpr DWORD CancelStyle = 0x50010000;
 
 const RendererOption NoOptions[] = {{nullptr, 0, 0, 0}};
 
+// The entry's option table. A plug-in that accepted without a RendererInfo or
+// without a table is one without options.
+const RendererOption* RendererOptionsOf(const RendererEntry* entry) {
+    const RendererInfo* info = entry->query.info;
+    return info && info->options ? info->options : NoOptions;
+}
+
 DWORD OptionFieldStyle(const RendererOption& option, int index) {
     DWORD style = FieldStyle;
     if (index == 0) {
@@ -160,11 +167,6 @@ bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
     int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
                                static_cast<int>(nameLength), name);
     return length >= 0 && length < RendererKeyPathSize;
-}
-
-const RendererOption* RendererOptionsOf(const RendererEntry* entry) {
-    const RendererInfo* info = entry->query.info;
-    return info && info->options ? info->options : NoOptions;
 }
 
 void ShowRendererOptions(HWND mainDialog) {

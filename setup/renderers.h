@@ -157,9 +157,6 @@ constexpr int RendererKeyPathSize = 256;
 bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
                            std::size_t nameLength);
 
-// The entry's option table; an empty one when the plug-in gave none.
-const RendererOption* RendererOptionsOf(const RendererEntry* entry);
-
 // The Advanced... button: runs the options dialog of the selected plug-in.
 void ShowRendererOptions(HWND mainDialog);
 // Builds the options dialog's template: 1024 bytes, or as many as a larger table needs.
