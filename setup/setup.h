@@ -19,6 +19,8 @@ extern char LaunchCommandLine[LaunchCommandLineSize];
 [[noreturn]] void ReportFatal(const char* format, ...);
 
 int SetupMain(HINSTANCE instance);
+// Fills LaunchCommandLine from the main dialog's Parameters field and Netgame box.
+void BuildLaunchCommandLine(HWND dialog);
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void InitMainDialog(HWND dialog);
 void LoadMainSettings(HWND dialog);
@@ -34,5 +36,14 @@ struct Resolution {
 };
 // The offered screen resolutions in list order, ended by a row whose width is 0.
 extern const Resolution ResolutionTable[];
+
+// "%dx%d" of any two 32-bit numbers fits this many bytes with its NUL.
+constexpr int ResolutionTextSize = 24;
+void FormatResolution(char (&text)[ResolutionTextSize], int width, int height);
+// Reads a typed resolution: the width as strtol reads it, then, after skipping
+// everything that is no decimal digit, the height the same way (0 for none).
+Resolution ParseResolution(const char* text);
+// Adds every row of ResolutionTable to the combo box and selects the first.
+void FillResolutionList(HWND combo);
 
 #endif

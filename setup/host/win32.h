@@ -57,18 +57,27 @@ typedef void* HMENU;
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(WINAPI* FARPROC)();
 
-#define LOWORD(l) ((WORD)((ULONG_PTR)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((ULONG_PTR)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((ULONG_PTR)(l) >> 16) & 0xFFFF))
 #define MAKEWPARAM(low, high) ((WPARAM)(((DWORD)(WORD)(low)) | (((DWORD)(WORD)(high)) << 16)))
 #define MAKEINTRESOURCEA(i) ((LPCSTR)(ULONG_PTR)(WORD)(i))
+#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 // ---- Messages and constants the program uses -----------------------------------
 
 #define WM_DESTROY 0x0002
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 
 #define BN_CLICKED 0
+#define EN_CHANGE 0x0300
+#define CBN_SELCHANGE 1
+#define CBN_EDITCHANGE 5
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
 #define IDOK 1
 #define IDCANCEL 2
 #define BST_UNCHECKED 0
@@ -79,11 +88,47 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
 #define CB_SETCURSEL 0x014E
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
 #define EM_LIMITTEXT 0x00C5
 
 #define MB_OK 0x00000000
+#define IDABORT 3
+
+// Window, dialog and control styles
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_VSCROLL 0x00200000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define DS_MODALFRAME 0x80L
+#define DS_SETFONT 0x40L
+#define BS_PUSHBUTTON 0x0L
+#define BS_DEFPUSHBUTTON 0x1L
+#define BS_CHECKBOX 0x2L
+#define BS_AUTOCHECKBOX 0x3L
+#define BS_RADIOBUTTON 0x4L
+#define BS_3STATE 0x5L
+#define BS_AUTO3STATE 0x6L
+#define BS_GROUPBOX 0x7L
+#define BS_AUTORADIOBUTTON 0x9L
+#define BS_TYPEMASK 0xFL
+#define ES_LEFT 0x0L
+#define ES_AUTOHSCROLL 0x80L
+#define ES_NUMBER 0x2000L
+#define SS_LEFT 0x0L
+#define SS_NOTIFY 0x100L
+#define CBS_SIMPLE 0x1L
+#define CBS_DROPDOWN 0x2L
+#define CBS_DROPDOWNLIST 0x3L
+#define CBS_AUTOHSCROLL 0x40L
+#define CBS_SORT 0x100L
 
 #define GWLP_USERDATA (-21)
 #define DWLP_USER 16 // the per-dialog pointer-sized slot (8 on 32-bit Windows)
@@ -94,6 +139,9 @@ typedef INT_PTR(WINAPI* FARPROC)();
 
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_INVALID_PARAMETER 87L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_FILES 18L
 
@@ -103,8 +151,11 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define REG_BINARY 3
 #define REG_DWORD 4
 #define REG_OPTION_NON_VOLATILE 0
+#define REG_CREATED_NEW_KEY 1
+#define REG_OPENED_EXISTING_KEY 2
 #define KEY_QUERY_VALUE 0x0001
 #define KEY_SET_VALUE 0x0002
+#define KEY_READ 0x20019
 #define KEY_WRITE 0x20006
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001)))
 
@@ -113,6 +164,7 @@ typedef INT_PTR(WINAPI* FARPROC)();
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_NORMAL 0x80
 
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
 #define TTS_ALWAYSTIP 0x01

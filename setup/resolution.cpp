@@ -1,0 +1,106 @@
+// The resolution combo box: the offered resolutions, and the stored width and height
+// shown as a list entry or as the combo's own text and read back from either.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "resource.h"
+#include "setup.h"
+
+const Resolution ResolutionTable[] = {
+    {320, 200},  {320, 240},  {512, 384},   {640, 480},   {800, 600},
+    {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}, {0, 0},
+};
+
+namespace {
+
+const char ScreenWidthValue[] = "ScreenWidth";
+const char ScreenHeightValue[] = "ScreenHeight";
+constexpr int DefaultWidth = 320;
+constexpr int DefaultHeight = 200;
+
+// Of a typed resolution only the first characters count.
+constexpr int ResolutionTextLimit = 11;
+
+int TableRows() {
+    int rows = 0;
+    while (ResolutionTable[rows].width != 0) {
+        ++rows;
+    }
+    return rows;
+}
+
+// A number as strtol reads it in base 10, held to the 32-bit range that a 32-bit
+// long has, so that every platform reads the same; *end is left at the text's
+// start when it holds no number.
+int ScanNumber(const char* text, const char** end) {
+    char* stop = nullptr;
+    long value = std::strtol(text, &stop, 10);
+    *end = stop;
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+void FormatResolution(char (&text)[ResolutionTextSize], int width, int height) {
+    std::snprintf(text, sizeof text, "%dx%d", width, height);
+}
+
+Resolution ParseResolution(const char* text) {
+    const char* scan = text;
+    Resolution parsed{};
+    parsed.width = ScanNumber(text, &scan);
+    while (*scan != '\0' && (*scan < '0' || *scan > '9')) {
+        ++scan;
+    }
+    parsed.height = ScanNumber(scan, &scan);
+    return parsed;
+}
+
+void FillResolutionList(HWND combo) {
+    for (const Resolution* row = ResolutionTable; row->width != 0; ++row) {
+        char text[ResolutionTextSize];
+        FormatResolution(text, row->width, row->height);
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+void LoadResolution(HWND combo, SettingsKey key) {
+    int width = ReadDwordSetting(key, ScreenWidthValue, DefaultWidth);
+    int height = ReadDwordSetting(key, ScreenHeightValue, DefaultHeight);
+    for (int row = 0; ResolutionTable[row].width != 0; ++row) {
+        if (ResolutionTable[row].width == width && ResolutionTable[row].height == height) {
+            SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+            return;
+        }
+    }
+    char text[ResolutionTextSize];
+    FormatResolution(text, width, height);
+    SetWindowTextA(combo, text);
+}
+
+// A list entry gives its row; a custom text gives what ParseResolution reads from
+// its first characters, unless that is a height without a width.
+void SaveResolution(HWND combo, SettingsKey key) {
+    Resolution resolution{};
+    LRESULT row = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (row >= 0 && row < TableRows()) {
+        resolution = ResolutionTable[row];
+    } else {
+        char text[ResolutionTextLimit + 1];
+        GetWindowTextA(combo, text, sizeof text);
+        resolution = ParseResolution(text);
+        if (resolution.width == 0 && resolution.height != 0) {
+            return;
+        }
+    }
+    WriteDwordSetting(key, ScreenWidthValue, resolution.width);
+    WriteDwordSetting(key, ScreenHeightValue, resolution.height);
+}

@@ -1,0 +1,6 @@
+// The Windows entry of VarnixSetup: no command-line arguments are used.
+#include "setup.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    return SetupMain(instance);
+}

@@ -1,0 +1,18 @@
+// Makes every misuse the host detects (see host::SetProblemHandler) fail the test
+// that caused it, instead of aborting the test program.
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HostEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        host::SetProblemHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
+    }
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+} // namespace

@@ -1,0 +1,19 @@
+// The fixture of every setup test: a fresh host model per test, and checks that the
+// test used it up (no user waiting for a dialog that never opened, no key left open).
+#ifndef VARNIX_TESTS_SETUP_HOST_FIXTURE_H
+#define VARNIX_TESTS_SETUP_HOST_FIXTURE_H
+
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override { host::Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(host::PendingUsers(), 0) << "users queued for dialogs that never opened";
+        EXPECT_EQ(host::OpenKeyCount(), 0) << "registry keys left open";
+    }
+};
+
+#endif
