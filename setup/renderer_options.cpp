@@ -24,19 +24,14 @@ constexpr short RowHeight = 16;
 constexpr short ButtonsToBottom = 18;
 constexpr WORD LabelId = 0; // labels are never addressed
 
-// Window styles of the items, as the dialog manager reads them:
-// label: WS_CHILD | WS_VISIBLE (left-aligned text);
-// field: WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, with WS_GROUP
-//   on the first (the options are one group) and ES_NUMBER on integer fields (digits
-//   only from the keyboard);
-// OK: WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
-// Cancel: WS_CHILD | WS_VISIBLE | WS_TABSTOP.
-constexpr DWORD LabelStyle = 0x50000000;
-constexpr DWORD FieldStyle = 0x50810080;
-constexpr DWORD FirstFieldStyle = 0x00020000;
-constexpr DWORD IntegerFieldStyle = 0x00002000;
-constexpr DWORD OkStyle = 0x50030001;
-constexpr DWORD CancelStyle = 0x50010000;
+// Fields of one group from the first, so the arrow keys move among them; integer
+// fields take only digits from the keyboard (a stored negative number still shows).
+constexpr DWORD LabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT;
+constexpr DWORD FieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD FirstFieldStyle = WS_GROUP;
+constexpr DWORD IntegerFieldStyle = ES_NUMBER;
+constexpr DWORD OkStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD CancelStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 const RendererOption NoOptions[] = {{nullptr, 0, 0, 0}};
 

@@ -5,6 +5,7 @@
 #define VARNIX_TESTS_SETUP_RENDERER_FIXTURE_H
 
 #include "host/host.h"
+#include "host_fixture.h"
 #include "renderers.h"
 #include "resource.h"
 #include "setup.h"
@@ -103,15 +104,25 @@ inline void RunMainDialog(const host::User& user) {
     SetupMain(nullptr);
 }
 
+// Picks the plug-in at `item` in the main dialog and presses Advanced...; `user`
+// then acts on the options dialog.
+inline void OpenAdvanced(const host::User& user, int item = 0) {
+    RunMainDialog([&](HWND dialog) {
+        host::PickComboItem(dialog, IDC_DLL, item);
+        host::QueueUser(user);
+        host::Click(dialog, IDC_ADVANCED);
+    });
+}
+
 inline RendererEntry* EntryOfItem(HWND mainDialog, int index) {
     return reinterpret_cast<RendererEntry*>(
         SendDlgItemMessageA(mainDialog, IDC_DLL, CB_GETITEMDATA, index, 0));
 }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public HostTest {
   protected:
     void SetUp() override {
-        host::Reset();
+        HostTest::SetUp();
         Events().clear();
         PublishedInfo() = {};
         LastQuery() = {};

@@ -31,16 +31,6 @@ class RendererOptionsTest : public RendererTest {
         PublishedInfo().options = SoftOptions;
         AddPlugin("soft.dll", Accepts);
     }
-
-    // Picks the plug-in at `item` in the main dialog and presses Advanced...; `user`
-    // then acts on the options dialog.
-    static void OpenAdvanced(const host::User& user, int item = 0) {
-        RunMainDialog([&](HWND dialog) {
-            host::PickComboItem(dialog, IDC_DLL, item);
-            host::QueueUser(user);
-            host::Click(dialog, IDC_ADVANCED);
-        });
-    }
 };
 
 TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
@@ -183,8 +173,7 @@ TEST_F(RendererOptionsTest, ReusesAPluginsTemplateAndBuildsOnePerPlugin) {
     EXPECT_EQ(host::LiveGlobalBlocks(), 0);
 }
 
-TEST_F(RendererOptionsTest, PluginsWithoutOptionsGetOnlyTheButtons) {
-    host::Reset();
+TEST_F(RendererTest, PluginsWithoutOptionsGetOnlyTheButtons) {
     AddPlugin("bare.dll", AcceptsWithoutInfo);
     AddPlugin("empty.dll", AcceptsWithoutOptions);
     for (int item = 0; item < 2; ++item) {
@@ -203,8 +192,7 @@ TEST_F(RendererOptionsTest, PluginsWithoutOptionsGetOnlyTheButtons) {
     EXPECT_TRUE(host::ValueNames("Software\\Kettlewing\\Varnix\\empty.dll").empty());
 }
 
-TEST_F(RendererOptionsTest, AdvancedDoesNothingWithoutASelectedPlugin) {
-    host::Reset();
+TEST_F(RendererTest, AdvancedDoesNothingWithoutASelectedPlugin) {
     RunMainDialog([](HWND dialog) {
         host::Click(dialog, IDC_ADVANCED); // a dialog opening here would find no user
         EXPECT_EQ(host::LiveGlobalBlocks(), 0);
@@ -296,8 +284,9 @@ void ExpectZeroUpTo1024(const BYTE* bytes, size_t end) {
     }
 }
 
-TEST(RendererOptionsTemplate, AnEmptyTableTakes160BytesForTheHeaderAndTheButtons) {
-    host::Reset();
+using RendererOptionsTemplate = HostTest;
+
+TEST_F(RendererOptionsTemplate, AnEmptyTableTakes160BytesForTheHeaderAndTheButtons) {
     WithTemplate(0, 0, [](const BYTE* bytes) {
         EXPECT_EQ(TemplateEnd(bytes), 160u);
         EXPECT_EQ(WordAt(bytes, 8), 2);    // items
@@ -313,14 +302,13 @@ TEST(RendererOptionsTemplate, AnEmptyTableTakes160BytesForTheHeaderAndTheButtons
 // Each option takes 28 bytes for its field and 26 + 2L, rounded up to 4, for a label
 // of L characters: the usual block holds exactly this many; one more option gets a
 // larger block, and the whole template is still there.
-TEST(RendererOptionsTemplate, FillsTheUsualBlockAndGrowsPastIt) {
+TEST_F(RendererOptionsTemplate, FillsTheUsualBlockAndGrowsPastIt) {
     struct Room {
         size_t labelLength;
         int fits;
     };
     for (Room room : {Room{0, 15}, Room{10, 11}, Room{49, 5}}) {
         SCOPED_TRACE("labels of " + std::to_string(room.labelLength));
-        host::Reset();
         size_t perOption = 28 + AlignedTo4(26 + 2 * room.labelLength);
         WithTemplate(room.fits, room.labelLength, [&](const BYTE* bytes) {
             EXPECT_EQ(TemplateEnd(bytes), 160 + room.fits * perOption);
@@ -341,8 +329,7 @@ TEST(RendererOptionsTemplate, FillsTheUsualBlockAndGrowsPastIt) {
     }
 }
 
-TEST(RendererOptionsTemplate, ALargeTableIsBuiltWhole) {
-    host::Reset();
+TEST_F(RendererOptionsTemplate, ALargeTableIsBuiltWhole) {
     WithTemplate(100, 49, [](const BYTE* bytes) {
         host::DialogInfo info = host::DescribeTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(bytes));
         ASSERT_EQ(info.controls.size(), 202u);
