@@ -1,0 +1,186 @@
+# Shell side of the end-to-end harness, sourced by tests/e2e/run, scripts/screenshots
+# and scripts/run: a virtual display, a private Wine prefix, a working folder with
+# the programs, the driver, keystrokes, the registry and the checks.
+#
+# Needs E2E_BUILD: the win64 build folder (holding setup/VarnixSetup.exe and
+# tests/e2e/Varnix.exe and e2e-driver.exe).
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+SETTINGS_ROOT='HKCU\Software\Kettlewing'
+export WINEDEBUG=-all
+# No prompts to install Wine's .NET and HTML engines: nothing here needs them.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+
+wine() { "$WINE" "$@"; }
+
+# Polls COMMAND... every 50 ms for up to SECONDS; fails if it never succeeds.
+wait_until() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 20))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
+# Starts Xvfb on a free display and points DISPLAY at it.
+start_virtual_display() {
+    local display_file="$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    XVFB_PID=$!
+    wait_until 10 test -s "$display_file" || {
+        echo "Xvfb did not start" >&2
+        return 1
+    }
+    export DISPLAY=":$(head -n 1 "$display_file")"
+}
+
+# Creates a Wine prefix at PATH and points WINEPREFIX at it (some seconds).
+create_wine_prefix() {
+    export WINEPREFIX=$1
+    wine wineboot -i >/dev/null 2>&1
+    # Debian's Wine does not look in the folder of its own fonts (fonts-wine), so
+    # captions and close boxes would lack Tahoma and Marlett: the prefix gets copies.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+}
+
+# A virtual display and a private Wine prefix under a fresh temporary folder
+# $E2E_TMP, for one run; end_wine_session removes them.
+start_wine_session() {
+    E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
+    start_virtual_display || return 1
+    create_wine_prefix "$E2E_TMP/prefix"
+    # One Wine server for the whole session rather than one per pause between programs.
+    "$WINESERVER" -p
+    # Without a window manager Wine would wait for one to confirm every hidden
+    # window (two seconds each), so here Wine manages its windows itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+}
+
+end_wine_session() {
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+
+# Fills FOLDER with what a player's folder holds: the setup program and the game.
+populate_folder() {
+    mkdir -p "$1"
+    cp "$E2E_BUILD/setup/VarnixSetup.exe" "$E2E_BUILD/tests/e2e/Varnix.exe" "$1/"
+}
+
+# Runs the driver (see driver.cpp for its commands) in the current Wine session.
+driver() { wine "$E2E_BUILD/tests/e2e/e2e-driver.exe" "$@"; }
+
+# Starts VarnixSetup.exe in the background in FOLDER (default: $WORK), which
+# becomes its current directory; SETUP_PID is its process, also listed in
+# $E2E_TMP/setup.pids for stop_setups.
+start_setup() {
+    local folder=${1:-$WORK}
+    (cd "$folder" && exec "$WINE" VarnixSetup.exe) &
+    SETUP_PID=$!
+    echo "$SETUP_PID" >>"$E2E_TMP/setup.pids"
+}
+
+# Stops every setup program started so far that is still running (one that a
+# failed check left open).
+stop_setups() {
+    [ -f "$E2E_TMP/setup.pids" ] || return 0
+    xargs kill 2>/dev/null <"$E2E_TMP/setup.pids"
+    rm -f "$E2E_TMP/setup.pids"
+}
+
+# Waits for the setup program to end and fails unless it ended with status 0.
+wait_setup_exit() {
+    wait_until 10 eval '! kill -0 "$SETUP_PID" 2>/dev/null' || {
+        echo "    the setup program is still running" >&2
+        return 1
+    }
+    wait "$SETUP_PID"
+}
+
+# Gives the dialog with CAPTION the keyboard focus, then presses KEY there, as a
+# user would (xdotool key names: Return, Escape, Tab, ...).
+press_key() {
+    local key=$1 caption=$2 window
+    window=$(xdotool search --sync --limit 1 --name "^$caption\$") || return 1
+    xdotool windowfocus --sync "$window" key "$key"
+}
+
+# Forgets every setting: the state of a player who never ran the setup program.
+reset_settings() { wine reg delete "$SETTINGS_ROOT" /f >/dev/null 2>&1 || true; }
+
+# reg_put KEY NAME TYPE DATA: stores a value under HKCU\Software\Kettlewing\KEY.
+reg_put() {
+    wine reg add "$SETTINGS_ROOT\\$1" /v "$2" /t "$3" /d "$4" /f >/dev/null
+}
+
+# reg_snapshot KEY: reads the values of HKCU\Software\Kettlewing\KEY once, for
+# reg_get to look up (no values when the key does not exist).
+reg_snapshot() {
+    REG_SNAPSHOT=$(wine reg query "$SETTINGS_ROOT\\$1" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    \(.*\)    \(REG_[A-Z_]*\)\(    \)\{0,1\}\(.*\)$/\1\t\2\t\4/p')
+}
+
+# reg_get NAME: "TYPE DATA" of the value in the last snapshot, DWORDs as signed
+# decimals ("REG_DWORD 700", "REG_SZ soft.dll"), or "missing".
+reg_get() {
+    local type data
+    IFS=$'\t' read -r type data < <(awk -F '\t' -v name="$1" \
+        '$1 == name { print $2 "\t" $3; found = 1; exit } END { if (!found) print "missing" }' \
+        <<<"$REG_SNAPSHOT")
+    if [ "$type" = REG_DWORD ]; then
+        data=$((data))
+        [ "$data" -ge 2147483648 ] && data=$((data - 4294967296))
+    fi
+    echo "$type${data:+ $data}"
+}
+
+# expect_eq WHAT ACTUAL EXPECTED: fails the scenario with a message when they differ.
+# Texts of several lines are shown as a diff, expected first.
+expect_eq() {
+    [ "$2" = "$3" ] && return 0
+    if [[ "$2$3" == *$'\n'* ]]; then
+        echo "    $1 differs (- expected, + got):" >&2
+        diff <(echo "$3") <(echo "$2") | sed -n 's/^< /    - /p; s/^> /    + /p' >&2
+    else
+        printf '    %s: got "%s", expected "%s"\n' "$1" "$2" "$3" >&2
+    fi
+    return 1
+}
+
+# wait_for_file PATH: the file shows up within a few seconds.
+wait_for_file() {
+    wait_until 10 test -e "$1" || {
+        echo "    $1 never appeared" >&2
+        return 1
+    }
+}
+
+# expect_lines WHAT ACTUAL LINE...: ACTUAL is exactly these lines.
+expect_lines() {
+    local what=$1 actual=$2
+    shift 2
+    expect_eq "$what" "$actual" "$(printf '%s\n' "$@")"
+}
+
+MAIN_CAPTION='Varnix Setup'
+
+# main_dialog COMMAND...: runs driver commands on the main dialog, once it shows.
+main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
+
+# Checks the Netgame box as a user does; the Netgame Settings dialog that this
+# opens is closed with Cancel.
+check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
+
+# capture_window CAPTION FILE: saves the window with that caption, as Wine has
+# drawn it on the display, as a PNG picture.
+capture_window() {
+    local window
+    window=$(xdotool search --sync --limit 1 --name "^$1\$") || return 1
+    import -window "$window" "$2"
+}
