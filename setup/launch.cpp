@@ -24,6 +24,10 @@ static_assert(GameProgramLength + ParametersSize - 1 + sizeof NetgameOption ==
 
 constexpr DWORD GameCreationFlags = CREATE_DEFAULT_ERROR_MODE | DETACHED_PROCESS;
 
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(STARTUPINFOA) == 68, "the 32-bit STARTUPINFOA is 68 bytes");
+#endif
+
 // Starts the game with LaunchCommandLine, detached, and lets it go at once. The
 // STARTUPINFO size is the platform's own: 68 bytes on 32-bit Windows.
 void StartGame() {

@@ -371,7 +371,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     host::MessageBoxShown shown{owner, text ? text : "", caption ? caption : "", type};
     // On stderr too, so that a death test can see what a dying program showed.
-    std::fprintf(stderr, "MessageBoxA [%s]: %s\n", shown.caption.c_str(), shown.text.c_str());
+    std::fprintf(stderr, "MessageBoxA [%s] %s, type 0x%X: %s\n", shown.caption.c_str(),
+                 owner ? "owned" : "no owner", type, shown.text.c_str());
     Model().messageBoxes.push_back(shown);
     return IDOK;
 }

@@ -22,7 +22,7 @@ namespace {
 
 struct Session {
     HWND dialog = nullptr;
-    DWORD timeoutMs = 10000;
+    DWORD timeoutMs = 30000; // waits poll; generous for a busy machine
 };
 
 [[noreturn]] void Fail(const char* format, ...) {
@@ -191,7 +191,8 @@ void RunGetText(Session& session, char** arguments) {
     std::printf("%s\n", TextOf(session, EditField(Control(session, arguments[0]))).c_str());
 }
 
-// WM_SETTEXT on the edit field makes it notify its parent (EN_CHANGE) as typing does.
+// Sets the text as a program would, without the notifications of typing (under Wine
+// a combo box keeps its selected entry then); "type" is the user's way.
 void RunSetText(Session& session, char** arguments) {
     HWND edit = EditField(Control(session, arguments[0]));
     SendQuick(session, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arguments[1]));
@@ -242,6 +243,11 @@ std::string ComboItem(const Session& session, HWND combo, LRESULT item) {
                             static_cast<int>(text.size()), nullptr, nullptr);
     text.resize(static_cast<size_t>(bytes));
     return text;
+}
+
+// The close box in the caption sends the dialog this system command.
+void RunClose(Session& session, char**) {
+    SendAsUser(session, CurrentDialog(session), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void RunComboItems(Session& session, char** arguments) {
@@ -352,16 +358,17 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"timeout", 1, RunTimeout, "MS: how long later waits may take (default 10000)"},
+    {"timeout", 1, RunTimeout, "MS: how long later waits may take (default 30000)"},
     {"find", 1, RunFind, "CAPTION: wait for that dialog to show; it becomes current"},
     {"dismiss", 2, RunDismiss, "CAPTION ID: if that dialog shows, click ID and wait till gone"},
     {"wait-gone", 0, RunWaitGone, ": wait until the current dialog has closed"},
     {"get-text", 1, RunGetText, "ID: print the text (of a combo box: its edit field)"},
-    {"set-text", 2, RunSetText, "ID TEXT: replace the text as a paste does"},
+    {"set-text", 2, RunSetText, "ID TEXT: set the text directly (no typing)"},
     {"type", 2, RunType, "ID TEXT: select all, then type TEXT key by key"},
     {"get-check", 1, RunGetCheck, "ID: print the check state 0, 1 or 2"},
     {"check", 2, RunCheck, "ID STATE: click until the check state is STATE"},
     {"click", 1, RunClick, "ID: click the button"},
+    {"close", 0, RunClose, ": click the dialog's close box"},
     {"combo-items", 1, RunComboItems, "ID: print the list entries, one a line"},
     {"combo-sel", 1, RunComboSel, "ID: print the selected entry's index, -1 for none"},
     {"combo-select", 2, RunComboSelect, "ID INDEX: pick that entry from the list"},

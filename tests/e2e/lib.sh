@@ -12,6 +12,10 @@ export WINEDEBUG=-all
 # No prompts to install Wine's .NET and HTML engines: nothing here needs them.
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
+# Seconds that a wait for the programs may last. Waits poll, so this costs nothing
+# when all goes well; it is generous because the machine may be busy.
+E2E_PATIENCE=30
+
 wine() { "$WINE" "$@"; }
 
 # Polls COMMAND... every 50 ms for up to SECONDS; fails if it never succeeds.
@@ -29,13 +33,14 @@ wait_until() {
 # Starts Xvfb on a free display and points DISPLAY at it.
 start_virtual_display() {
     local display_file="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 10 test -s "$display_file" || {
         echo "Xvfb did not start" >&2
         return 1
     }
-    export DISPLAY=":$(head -n 1 "$display_file")"
+    DISPLAY=":$(head -n 1 "$display_file")"
+    export DISPLAY
 }
 
 # Creates a Wine prefix at PATH and points WINEPREFIX at it (some seconds).
@@ -52,19 +57,26 @@ create_wine_prefix() {
 start_wine_session() {
     E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
     start_virtual_display || return 1
-    create_wine_prefix "$E2E_TMP/prefix"
     # One Wine server for the whole session rather than one per pause between programs.
-    "$WINESERVER" -p
+    mkdir "$E2E_TMP/prefix"
+    WINEPREFIX="$E2E_TMP/prefix" "$WINESERVER" -p
+    create_wine_prefix "$E2E_TMP/prefix"
     # Without a window manager Wine would wait for one to confirm every hidden
     # window (two seconds each), so here Wine manages its windows itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 }
 
+# Ends every Wine program of the session and the display; never fails, so that it
+# can serve as an EXIT trap under `set -e`.
 end_wine_session() {
     "$WINESERVER" -k 2>/dev/null
     "$WINESERVER" -w 2>/dev/null
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
     rm -rf "$E2E_TMP"
+    return 0
 }
 
 # Fills FOLDER with what a player's folder holds: the setup program and the game.
@@ -75,6 +87,15 @@ populate_folder() {
 
 # Runs the driver (see driver.cpp for its commands) in the current Wine session.
 driver() { wine "$E2E_BUILD/tests/e2e/e2e-driver.exe" "$@"; }
+
+MAIN_CAPTION='Varnix Setup'
+
+# main_dialog COMMAND...: runs driver commands on the main dialog, once it shows.
+main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
+
+# Checks the Netgame box as a user does; the Netgame Settings dialog that this
+# opens is closed with Cancel.
+check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
 
 # Starts VarnixSetup.exe in the background in FOLDER (default: $WORK), which
 # becomes its current directory; SETUP_PID is its process, also listed in
@@ -94,20 +115,28 @@ stop_setups() {
     rm -f "$E2E_TMP/setup.pids"
 }
 
+setup_ended() { ! kill -0 "$SETUP_PID" 2>/dev/null; }
+
 # Waits for the setup program to end and fails unless it ended with status 0.
 wait_setup_exit() {
-    wait_until 10 eval '! kill -0 "$SETUP_PID" 2>/dev/null' || {
+    wait_until "$E2E_PATIENCE" setup_ended || {
         echo "    the setup program is still running" >&2
         return 1
     }
     wait "$SETUP_PID"
 }
 
+# find_x_window CAPTION: prints the X window that shows the Windows window with
+# that caption, waiting for it to appear.
+find_x_window() {
+    timeout "$E2E_PATIENCE" xdotool search --sync --limit 1 --name "^$1\$"
+}
+
 # Gives the dialog with CAPTION the keyboard focus, then presses KEY there, as a
 # user would (xdotool key names: Return, Escape, Tab, ...).
 press_key() {
     local key=$1 caption=$2 window
-    window=$(xdotool search --sync --limit 1 --name "^$caption\$") || return 1
+    window=$(find_x_window "$caption") || return 1
     xdotool windowfocus --sync "$window" key "$key"
 }
 
@@ -153,14 +182,6 @@ expect_eq() {
     return 1
 }
 
-# wait_for_file PATH: the file shows up within a few seconds.
-wait_for_file() {
-    wait_until 10 test -e "$1" || {
-        echo "    $1 never appeared" >&2
-        return 1
-    }
-}
-
 # expect_lines WHAT ACTUAL LINE...: ACTUAL is exactly these lines.
 expect_lines() {
     local what=$1 actual=$2
@@ -168,19 +189,18 @@ expect_lines() {
     expect_eq "$what" "$actual" "$(printf '%s\n' "$@")"
 }
 
-MAIN_CAPTION='Varnix Setup'
-
-# main_dialog COMMAND...: runs driver commands on the main dialog, once it shows.
-main_dialog() { driver find "$MAIN_CAPTION" "$@"; }
-
-# Checks the Netgame box as a user does; the Netgame Settings dialog that this
-# opens is closed with Cancel.
-check_netgame_box() { main_dialog check 107 1 dismiss 'Netgame Settings' 2; }
+# wait_for_file PATH: the file shows up in time.
+wait_for_file() {
+    wait_until "$E2E_PATIENCE" test -e "$1" || {
+        echo "    $1 never appeared" >&2
+        return 1
+    }
+}
 
 # capture_window CAPTION FILE: saves the window with that caption, as Wine has
 # drawn it on the display, as a PNG picture.
 capture_window() {
     local window
-    window=$(xdotool search --sync --limit 1 --name "^$1\$") || return 1
+    window=$(find_x_window "$1") || return 1
     import -window "$window" "$2"
 }

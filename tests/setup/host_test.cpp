@@ -2,54 +2,11 @@
 // groups, typing rules, GetDlgItemInt, the combo box's selection, the registry's
 // sizes and rights, text conversion and nested modal runs.
 #include "host_fixture.h"
+#include "template_writer.h"
 
 #include <cstring>
 
 namespace {
-
-// Writes dialog templates by hand, independently of the program's builder.
-class TemplateWriter {
-  public:
-    void Word(WORD value) {
-        bytes.push_back(static_cast<BYTE>(value));
-        bytes.push_back(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value) {
-        Word(static_cast<WORD>(value));
-        Word(static_cast<WORD>(value >> 16));
-    }
-    void Text(const std::string& text) {
-        for (char c : text) {
-            Word(static_cast<unsigned char>(c));
-        }
-        Word(0);
-    }
-    void Align() {
-        while (bytes.size() % 4) {
-            bytes.push_back(0xEE); // never read: the parser must skip it
-        }
-    }
-    // A plain item with a class atom and no creation data.
-    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
-              const std::string& text) {
-        Align();
-        Dword(style);
-        Dword(0);
-        for (short v : {x, y, cx, cy}) {
-            Word(static_cast<WORD>(v));
-        }
-        Word(id);
-        Word(0xFFFF);
-        Word(atom);
-        Text(text);
-        Word(0);
-    }
-    LPCDLGTEMPLATEA Get() {
-        bytes.resize(bytes.size() + 4, 0);
-        return reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
-    }
-    std::vector<BYTE> bytes;
-};
 
 // A plain template: header with font, then the given items (count filled in).
 TemplateWriter PlainDialog(WORD items) {
@@ -456,6 +413,48 @@ TEST_F(HostModelTest, GlobalBlocksAreZeroFilledOnlyWhenAsked) {
     GlobalFree(raw);
     host::FailGlobalAlloc(true);
     EXPECT_EQ(GlobalAlloc(GMEM_ZEROINIT, 16), nullptr);
+}
+
+TEST_F(HostModelTest, TooltipToolsAreRecordedAndTheWindowGoesWithItsDialog) {
+    TemplateWriter w = PlainDialog(1);
+    w.Item(WS_CHILD | BS_PUSHBUTTON, 0, 0, 1, 1, 42, 0x80, "tipped");
+    static HWND tooltip;
+    tooltip = nullptr;
+    RunWithUser(w.Get(), [](HWND dialog) {
+        HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x400000);
+        tooltip = CreateWindowExA(0, "tooltips_class32", nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
+                                  instance, nullptr);
+        ASSERT_NE(tooltip, nullptr);
+        static char text[] = "tip";
+        TOOLINFOA info{};
+        info.cbSize = sizeof info - sizeof info.lParam;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = dialog;
+        info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, 42));
+        info.lpszText = text;
+        EXPECT_EQ(SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+        EXPECT_EQ(host::Describe(dialog).controls.size(), 1u) << "the tooltip is no control";
+        EndDialog(dialog, 0);
+    });
+    auto created = host::CreatedWindows();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].window, tooltip);
+    EXPECT_EQ(created[0].style, DWORD(TTS_ALWAYSTIP));
+    EXPECT_EQ(created[0].x, CW_USEDEFAULT);
+    auto tools = host::Tooltips();
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].tooltipWindow, tooltip);
+    EXPECT_EQ(tools[0].infoSize, UINT(sizeof(TOOLINFOA) - sizeof(LPARAM)));
+    EXPECT_EQ(tools[0].flags, UINT(TTF_IDISHWND | TTF_SUBCLASS));
+    EXPECT_EQ(tools[0].controlId, 42);
+    EXPECT_EQ(tools[0].text, "tip");
+    EXPECT_FALSE(host::WindowExists(tooltip));
+
+    host::FailWindowCreation(true);
+    EXPECT_EQ(CreateWindowExA(0, "tooltips_class32", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
 }
 
 } // namespace

@@ -93,7 +93,8 @@ scenario_main_stored_resolution_shown_and_saved_back() {
 
 # Resolutions typed key by key into the combo, and the values saved; x480 saves
 # nothing, so the stored 700x500 stays.
-TYPED_RESOLUTION_CASES=('1024 x 768|1024|768' '640x480x16|640|480' 'x480|700|500')
+TYPED_RESOLUTION_CASES=('1024 x 768|1024|768' '640x480x16|640|480' '-640x-480|-640|480'
+    'x480|700|500')
 
 scenario_main_typed_resolutions() {
     local row typed width height
@@ -158,15 +159,18 @@ scenario_main_save_run_command_line() {
     expect_stored ScreenWidth "REG_DWORD 320"
 }
 
-# Only the first 1004 characters of a longer Parameters text reach the game.
+# Only the first 1004 characters of a longer Parameters text reach the game; with
+# " -netreg" the command line fills its 1023 characters.
 scenario_main_save_run_long_parameters() {
     local long
     long=$(printf 'p%.0s' {1..2000})
     start_setup
-    main_dialog set-text 108 "$long" click 1
+    main_dialog set-text 108 "$long"
+    check_netgame_box
+    main_dialog click 1
     wait_setup_exit
     wait_for_file varnix-cmdline.txt
-    expect_eq "long command line" "$(cat varnix-cmdline.txt)" "Varnix.exe ${long:0:1004}"
+    expect_eq "long command line" "$(cat varnix-cmdline.txt)" "Varnix.exe ${long:0:1004} -netreg"
 }
 
 # The stub game stays alive for a while before it marks itself finished: a setup
@@ -192,13 +196,20 @@ scenario_main_enter_saves_and_runs() {
     expect_stored HighSound "REG_DWORD 1"
 }
 
-scenario_main_escape_exits_without_saving() {
+press_escape() { press_key Escape "$MAIN_CAPTION"; }
+click_close_box() { main_dialog close; }
+
+# Escape and the close box act as Exit: stored values stay, nothing else is written.
+scenario_main_escape_and_close_box_exit_without_saving() {
+    local way
     reg_put Varnix ScreenWidth REG_DWORD 700
     reg_put Varnix ScreenHeight REG_DWORD 500
-    start_setup
-    main_dialog type 101 800x600 check 103 0
-    press_key Escape "$MAIN_CAPTION"
-    wait_setup_exit
-    expect_game_not_started
-    expect_stored ScreenWidth "REG_DWORD 700" ScreenHeight "REG_DWORD 500" InWindow missing
+    for way in press_escape click_close_box; do
+        start_setup
+        main_dialog type 101 800x600 check 103 0
+        $way
+        wait_setup_exit
+        expect_game_not_started
+        expect_stored ScreenWidth "REG_DWORD 700" ScreenHeight "REG_DWORD 500" InWindow missing
+    done
 }

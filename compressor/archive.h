@@ -1,0 +1,120 @@
+// The records of the two file formats Lumpress deals with: the WAD it reads and the
+// "LMPZ" archive it writes. Every integer is a signed 32-bit little-endian number;
+// records are encoded and decoded byte by byte, whatever the host's layout of a struct.
+//
+// Archive layout, with no padding anywhere:
+//   offset 0                ArchiveHeader (12 bytes)
+//   offset 12               the stored data of every lump, in directory order
+//   directoryOffset         lumpCount ArchiveEntry records (20 bytes each)
+// A lump's stored bytes are: nothing (size <= 0, storedSize 0), its bytes unchanged
+// (storedSize == size), or k >= 1 passes of LzCompress (0 < storedSize < size).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+using LumpName = std::array<uint8_t, 8>; // all 8 bytes kept; printed up to the first zero
+
+inline int32_t ReadInt32(const uint8_t* bytes) {
+    const uint32_t value = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) |
+                           (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+    return static_cast<int32_t>(value);
+}
+
+inline void WriteInt32(uint8_t* bytes, int32_t signedValue) {
+    const auto value = static_cast<uint32_t>(signedValue);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+struct WadHeader {
+    static constexpr int kSize = 12;
+    std::array<uint8_t, 4> magic; // "IWAD" or "PWAD"
+    int32_t lumpCount;
+    int32_t directoryOffset;
+
+    static WadHeader Decode(const uint8_t* bytes) {
+        WadHeader header;
+        std::memcpy(header.magic.data(), bytes, 4);
+        header.lumpCount = ReadInt32(bytes + 4);
+        header.directoryOffset = ReadInt32(bytes + 8);
+        return header;
+    }
+    void Encode(uint8_t* bytes) const {
+        std::memcpy(bytes, magic.data(), 4);
+        WriteInt32(bytes + 4, lumpCount);
+        WriteInt32(bytes + 8, directoryOffset);
+    }
+    bool HasWadMagic() const {
+        return std::memcmp(magic.data(), "IWAD", 4) == 0 ||
+               std::memcmp(magic.data(), "PWAD", 4) == 0;
+    }
+};
+
+struct WadEntry {
+    static constexpr int kSize = 16;
+    int32_t dataOffset;
+    int32_t size; // 0 or less: the lump has no data
+    LumpName name;
+
+    static WadEntry Decode(const uint8_t* bytes) {
+        WadEntry entry;
+        entry.dataOffset = ReadInt32(bytes);
+        entry.size = ReadInt32(bytes + 4);
+        std::memcpy(entry.name.data(), bytes + 8, 8);
+        return entry;
+    }
+    void Encode(uint8_t* bytes) const {
+        WriteInt32(bytes, dataOffset);
+        WriteInt32(bytes + 4, size);
+        std::memcpy(bytes + 8, name.data(), 8);
+    }
+};
+
+struct ArchiveHeader {
+    static constexpr int kSize = 12;
+    static constexpr char kMagic[5] = "LMPZ"; // stored without the terminating zero
+    int32_t lumpCount;
+    int32_t directoryOffset;
+
+    static ArchiveHeader Decode(const uint8_t* bytes) {
+        return ArchiveHeader{ReadInt32(bytes + 4), ReadInt32(bytes + 8)};
+    }
+    static bool HasArchiveMagic(const uint8_t* bytes) { return std::memcmp(bytes, kMagic, 4) == 0; }
+    void Encode(uint8_t* bytes) const {
+        std::memcpy(bytes, kMagic, 4);
+        WriteInt32(bytes + 4, lumpCount);
+        WriteInt32(bytes + 8, directoryOffset);
+    }
+};
+
+struct ArchiveEntry {
+    static constexpr int kSize = 20;
+    int32_t dataOffset; // for a lump without data: where the next stored data would begin
+    int32_t size;       // the WAD entry's size, copied even when 0 or less
+    int32_t storedSize;
+    LumpName name;
+
+    static ArchiveEntry Decode(const uint8_t* bytes) {
+        ArchiveEntry entry;
+        entry.dataOffset = ReadInt32(bytes);
+        entry.size = ReadInt32(bytes + 4);
+        entry.storedSize = ReadInt32(bytes + 8);
+        std::memcpy(entry.name.data(), bytes + 12, 8);
+        return entry;
+    }
+    void Encode(uint8_t* bytes) const {
+        WriteInt32(bytes, dataOffset);
+        WriteInt32(bytes + 4, size);
+        WriteInt32(bytes + 8, storedSize);
+        std::memcpy(bytes + 12, name.data(), 8);
+    }
+};
+
+// The name as text: up to the first zero byte, at most 8 characters.
+inline std::array<char, 9> PrintableName(const LumpName& name) {
+    std::array<char, 9> text{};
+    std::memcpy(text.data(), name.data(), 8);
+    return text;
+}

@@ -1,0 +1,20 @@
+#include "console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+void Print(std::ostream& out, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length > 0) {
+        std::vector<char> text(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        out.write(text.data(), length);
+    }
+    va_end(arguments);
+}

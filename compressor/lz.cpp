@@ -1,0 +1,362 @@
+#include "lz.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWindowReach = 2047; // farthest distance a match may have
+constexpr int32_t kLongestMatch = 32;
+// The search limit while more than kLongestMatch bytes are left. One above the longest
+// match, so that a candidate agreeing for 33 bytes or more is passed over rather than cut
+// to 32: the archives depend on this choice.
+constexpr int32_t kLimitBeyondLongest = kLongestMatch + 1;
+constexpr int32_t kRingSize = 2048;
+
+// Appends tokens to the output, opening a new group with its flag byte whenever the
+// previous group holds eight tokens.
+class TokenWriter {
+  public:
+    explicit TokenWriter(uint8_t* destination) : start_(destination), out_(destination) {}
+
+    void BeginTokenGroupIfFull() {
+        if (mask_ != 0)
+            return;
+        mask_ = 0x80;
+        flagByte_ = out_;
+        *out_++ = 0;
+    }
+    void Literal(uint8_t byte) {
+        *out_++ = byte;
+        mask_ >>= 1;
+    }
+    void Match(int32_t distance, int32_t length) {
+        assert(distance >= 1 && distance <= kWindowReach);
+        assert(length >= 2 && length <= kLongestMatch && length <= distance);
+        const uint32_t word = (static_cast<uint32_t>(distance - 1) << 5) | (length - 1);
+        *flagByte_ |= mask_;
+        *out_++ = static_cast<uint8_t>(word & 0xFF);
+        *out_++ = static_cast<uint8_t>(word >> 8);
+        mask_ >>= 1;
+    }
+    int32_t Written() const { return static_cast<int32_t>(out_ - start_); }
+
+  private:
+    uint8_t* start_;
+    uint8_t* out_;
+    uint8_t* flagByte_ = nullptr;
+    uint8_t mask_ = 0;
+};
+
+// The pass itself, with the match search as a parameter: every finder must make the
+// same choice at every step, so the loop that turns choices into tokens exists once.
+template <class Finder>
+int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source, int32_t length) {
+    TokenWriter writer(destination);
+    const uint8_t* windowStart = source;
+    const uint8_t* current = source;
+    int32_t left = length;
+    while (left > 0) {
+        writer.BeginTokenGroupIfFull();
+        const int32_t limit = left <= kLongestMatch ? left : kLimitBeyondLongest;
+        const LzMatch match = finder(windowStart, current, limit);
+        if (match.position != nullptr && match.length >= 2) {
+            writer.Match(static_cast<int32_t>(current - match.position), match.length);
+            current += match.length;
+            left -= match.length;
+        } else {
+            writer.Literal(*current);
+            ++current;
+            --left;
+        }
+        if (current - windowStart > kWindowReach)
+            windowStart = current - kWindowReach;
+    }
+    return writer.Written();
+}
+
+} // namespace
+
+LzMatch FindLongestMatch(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
+    LzMatch best{nullptr, 0};
+    for (const uint8_t* candidate = current - 1; candidate >= windowStart; --candidate) {
+        int32_t agreeing = 0;
+        while (agreeing < limit && candidate + agreeing < current &&
+               candidate[agreeing] == current[agreeing])
+            ++agreeing;
+        if (agreeing < limit && agreeing > best.length)
+            best = LzMatch{candidate, agreeing};
+    }
+    return best;
+}
+
+int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t length) {
+    return CompressWith(FindLongestMatch, destination, source, length);
+}
+
+// ---------------------------------------------------------------------------------------
+// Production match finder.
+//
+// It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
+// and no match otherwise (LzCompress writes a literal for both). Only the way to the
+// candidates differs:
+//  - Earlier positions are kept in hash chains, one set keyed by the three bytes that a
+//    position begins with and one by its first two bytes. A chain runs from the nearest
+//    position to the farthest, which is the reference's order, so "nearest among equals"
+//    holds as long as a choice is replaced only by a strictly longer agreement.
+//  - A position joins a chain only once all of its key bytes lie before the current
+//    position. A candidate agrees for at most its distance, so one that could agree for
+//    3 bytes or more is at distance 3 or more and is in its three-byte chain by then.
+//  - First the three-byte chain is walked for the longest agreement of 3 or more below
+//    the limit. Only if there is none is the two-byte chain walked, for the nearest
+//    candidate that agrees for exactly 2: any candidate that agrees further has just been
+//    seen to reach the limit, and is passed over as the reference passes it over.
+//  - A walk ends at the first position before the window start (chains only go farther
+//    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
+//    limit can beat. Candidates no farther than the best length so far are skipped, and
+//    so is one that differs at the byte just past that length.
+// Data made of few byte values (sounds, flat graphics) gives long two-byte chains; the
+// three-byte chains are shorter, and the two-byte walk mostly stops at its first step.
+// ---------------------------------------------------------------------------------------
+namespace {
+
+// Chains of the positions of a block that begin with the same `keyBytes` bytes (or with
+// bytes of the same hash: walkers compare the bytes themselves). The tables serve block
+// after block without being cleared: a position is stored as a stamp, the block's base
+// plus the position, and stamps below the base belong to earlier blocks.
+template <int keyBytes> class PositionChains {
+  public:
+    PositionChains() : heads_(size_t{1} << kHashBits, 0) {}
+
+    void BeginBlock(const uint8_t* source, int32_t length) {
+        if (UINT32_MAX - nextBase_ <= static_cast<uint32_t>(length)) {
+            std::fill(heads_.begin(), heads_.end(), 0);
+            nextBase_ = 1;
+        }
+        source_ = source;
+        base_ = nextBase_;
+        nextBase_ += static_cast<uint32_t>(length);
+        nextToInsert_ = 0;
+    }
+    // Puts every position whose key bytes lie before `here` into its chain.
+    void InsertBefore(int32_t here) {
+        for (; nextToInsert_ + keyBytes <= here; ++nextToInsert_) {
+            uint32_t& head = heads_[Key(source_ + nextToInsert_)];
+            previous_[nextToInsert_ & (kRingSize - 1)] = head;
+            head = base_ + static_cast<uint32_t>(nextToInsert_);
+        }
+    }
+    // The nearest position that begins like `at`, or -1.
+    int32_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
+    // The next farther position of the same chain, or -1; valid while `position` is in the
+    // window, since a slot is reused only once its position has left it.
+    int32_t Farther(int32_t position) const {
+        return PositionOf(previous_[position & (kRingSize - 1)]);
+    }
+
+  private:
+    static constexpr int kHashBits = 16;
+
+    int32_t PositionOf(uint32_t stamp) const {
+        return stamp >= base_ ? static_cast<int32_t>(stamp - base_) : -1;
+    }
+    static uint32_t Key(const uint8_t* at) {
+        uint32_t bytes = 0;
+        for (int i = 0; i < keyBytes; ++i)
+            bytes = (bytes << 8) | at[i];
+        return (bytes * 2654435761u) >> (32 - kHashBits);
+    }
+
+    const uint8_t* source_ = nullptr;
+    uint32_t base_ = 1;
+    uint32_t nextBase_ = 1; // stamp 0 is never a position's
+    std::vector<uint32_t> heads_;
+    std::array<uint32_t, kRingSize> previous_;
+    int32_t nextToInsert_ = 0;
+};
+
+// Counts agreeing bytes, at most `most`, eight at a time while it can.
+int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
+    int32_t agreeing = 0;
+    for (; agreeing + 8 <= most; agreeing += 8) {
+        uint64_t candidateWord;
+        uint64_t currentWord;
+        std::memcpy(&candidateWord, candidate + agreeing, 8);
+        std::memcpy(&currentWord, current + agreeing, 8);
+        if (candidateWord != currentWord)
+            break;
+    }
+    while (agreeing < most && candidate[agreeing] == current[agreeing])
+        ++agreeing;
+    return agreeing;
+}
+
+class HashChainFinder {
+  public:
+    void BeginBlock(const uint8_t* source, int32_t length) {
+        source_ = source;
+        pairs_.BeginBlock(source, length);
+        triples_.BeginBlock(source, length);
+    }
+
+    LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
+        const int32_t here = static_cast<int32_t>(current - source_);
+        pairs_.InsertBefore(here);
+        triples_.InsertBefore(here);
+        if (limit < 3) // a match of 2 or more must stay below the limit
+            return LzMatch{nullptr, 0};
+        const int32_t lowest = static_cast<int32_t>(windowStart - source_);
+        const LzMatch longer = LongestOfThreeOrMore(current, here, lowest, limit);
+        return longer.position != nullptr ? longer : NearestOfExactlyTwo(current, here, lowest);
+    }
+
+  private:
+    LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
+                                 int32_t limit) const {
+        int32_t bestLength = 2;
+        int32_t bestPosition = -1;
+        for (int32_t candidate = triples_.Nearest(current); candidate >= lowest;
+             candidate = triples_.Farther(candidate)) {
+            const int32_t distance = here - candidate;
+            if (distance <= bestLength || source_[candidate + bestLength] != current[bestLength])
+                continue;
+            const int32_t agreeing =
+                Agreement(source_ + candidate, current, distance < limit ? distance : limit);
+            if (agreeing < limit && agreeing > bestLength) {
+                bestLength = agreeing;
+                bestPosition = candidate;
+                if (bestLength == limit - 1)
+                    break;
+            }
+        }
+        return bestPosition < 0 ? LzMatch{nullptr, 0} : LzMatch{source_ + bestPosition, bestLength};
+    }
+
+    // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
+    // least 3 here, so an agreement of exactly 2 is below it).
+    LzMatch NearestOfExactlyTwo(const uint8_t* current, int32_t here, int32_t lowest) const {
+        for (int32_t candidate = pairs_.Nearest(current); candidate >= lowest;
+             candidate = pairs_.Farther(candidate)) {
+            const uint8_t* bytes = source_ + candidate;
+            // At distance 2 the agreement stops at 2 whatever follows.
+            if (bytes[0] == current[0] && bytes[1] == current[1] &&
+                (here - candidate == 2 || bytes[2] != current[2]))
+                return LzMatch{bytes, 2};
+        }
+        return LzMatch{nullptr, 0};
+    }
+
+    const uint8_t* source_ = nullptr;
+    PositionChains<2> pairs_;
+    PositionChains<3> triples_;
+};
+
+} // namespace
+
+struct LzEncoder::Finder : HashChainFinder {};
+
+LzEncoder::LzEncoder() : finder_(std::make_unique<Finder>()) {}
+
+LzEncoder::~LzEncoder() = default;
+
+int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t length) {
+    if (length <= 0)
+        return 0;
+    finder_->BeginBlock(source, length);
+    return CompressWith(*finder_, destination, source, length);
+}
+
+int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {
+    return LzEncoder().Compress(destination, source, length);
+}
+
+// ---------------------------------------------------------------------------------------
+// Decoder.
+// ---------------------------------------------------------------------------------------
+namespace {
+
+// The most recent output, as the game's reader keeps it: matches are copied out of it
+// whole before they are written back.
+class OutputRing {
+  public:
+    void Put(uint8_t byte) {
+        bytes_[writeIndex_] = byte;
+        writeIndex_ = (writeIndex_ + 1) % kRingSize;
+    }
+    // Copies a match to `out` and back into the ring; all of it is read first.
+    void RepeatMatch(int32_t distance, int32_t length, uint8_t* out) {
+        std::array<uint8_t, kLongestMatch> scratch;
+        const int32_t from = (writeIndex_ - distance + kRingSize) % kRingSize;
+        for (int32_t i = 0; i < length; ++i)
+            scratch[i] = bytes_[(from + i) % kRingSize];
+        for (int32_t i = 0; i < length; ++i) {
+            out[i] = scratch[i];
+            Put(scratch[i]);
+        }
+    }
+
+  private:
+    std::array<uint8_t, kRingSize> bytes_{};
+    int32_t writeIndex_ = 0;
+};
+
+} // namespace
+
+LzDecodeResult LzDecompress(uint8_t* destination, int32_t room, const uint8_t* source,
+                            int32_t length) {
+    OutputRing ring;
+    const uint8_t* in = source;
+    const uint8_t* const end = source + (length > 0 ? length : 0);
+    int32_t produced = 0;
+    uint8_t flags = 0;
+    uint8_t mask = 0;
+    while (in < end) {
+        if (mask == 0) {
+            mask = 0x80;
+            flags = *in++;
+            if (in == end)
+                return {produced, LzDamage::FlagByteAtEnd};
+        }
+        if (flags & mask) {
+            if (end - in < 2)
+                return {produced, LzDamage::CutMatch};
+            const uint32_t word = in[0] | (uint32_t{in[1]} << 8);
+            const int32_t matchLength = static_cast<int32_t>(word & 31) + 1;
+            const int32_t distance = static_cast<int32_t>(word >> 5) + 1;
+            if (distance > produced)
+                return {produced, LzDamage::DistanceTooFar};
+            if (matchLength > room - produced)
+                return {produced, LzDamage::OutputPastRoom};
+            ring.RepeatMatch(distance, matchLength, destination + produced);
+            produced += matchLength;
+            in += 2;
+        } else {
+            if (produced >= room)
+                return {produced, LzDamage::OutputPastRoom};
+            destination[produced++] = *in;
+            ring.Put(*in++);
+        }
+        mask >>= 1;
+    }
+    return {produced, LzDamage::None};
+}
+
+const char* LzDamageText(LzDamage damage) {
+    switch (damage) {
+    case LzDamage::None:
+        return "no damage";
+    case LzDamage::FlagByteAtEnd:
+        return "flag byte at the end of the stream";
+    case LzDamage::CutMatch:
+        return "match cut off by the end of the stream";
+    case LzDamage::DistanceTooFar:
+        return "match reaches back before the first byte";
+    case LzDamage::OutputPastRoom:
+        return "output longer than its room";
+    }
+    return "unknown damage";
+}

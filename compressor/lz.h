@@ -1,0 +1,96 @@
+// The LZ codec of Lumpress archives: one pass turns a block of bytes into a token
+// stream, and LzDecompress undoes one pass. Memory only: no file I/O, no global state.
+//
+// Token stream (no header, no length, no end marker; it ends where its block ends):
+//   groups of one flag byte and up to eight tokens; the flag bit for the first token
+//   is 0x80, for the eighth 0x01; a set bit marks a match, a clear bit a literal.
+//   A group is begun only when a token follows, so T tokens carry ceil(T/8) flag bytes.
+//   literal: one byte, copied unchanged.
+//   match:   a 16-bit word, low byte first: bits 15..5 hold distance - 1, bits 4..0
+//            length - 1. The match repeats the `length` bytes that begin `distance`
+//            bytes before the current end of the output.
+//   The encoder writes distances 1..2047 and lengths 2..32, never a length above its
+//   distance, and never a match that covers the last byte of its block.
+//
+// Reading an archive: a lump is stored after k >= 1 passes, each strictly shorter than
+// its input, and the archive does not record k. A reader therefore decodes the stored
+// bytes, then decodes that result again, and so on; the lengths grow at every stage,
+// and the first stage that is exactly the lump's size is the lump. A destination of
+// `size` bytes has room for every stage.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Longest block that one pass may produce from `length` input bytes: every byte as a
+// literal plus one flag byte per eight of them. Never more than length * 9 / 8 + 1.
+constexpr int32_t LzWorstCaseSize(int32_t length) {
+    return length <= 0 ? 0 : length + (length + 7) / 8;
+}
+
+// One pass. Writes the token stream of the first `length` bytes of `source` into
+// `destination` and returns the number of bytes written (0 for a length of 0 or
+// less). `destination` needs LzWorstCaseSize(length) bytes and must not overlap
+// `source`. Cannot fail. Uses the fast match finder; the stream is byte for byte the
+// one that LzCompressReference writes.
+int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
+
+// LzCompress for many blocks in a row: the production match finder's tables (about half
+// a MiB) are set up once and serve every block, where LzCompress sets them up per call.
+// The streams are byte for byte those of LzCompress.
+class LzEncoder {
+  public:
+    LzEncoder();
+    ~LzEncoder();
+    LzEncoder(const LzEncoder&) = delete;
+    LzEncoder& operator=(const LzEncoder&) = delete;
+
+    int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
+
+  private:
+    struct Finder;
+    std::unique_ptr<Finder> finder_;
+};
+
+// The same pass with the exhaustive FindLongestMatch at every step. Slow: kept as the
+// readable definition of the stream that tests and benchmarks compare against.
+int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t length);
+
+struct LzMatch {
+    const uint8_t* position; // earliest byte of the chosen earlier occurrence, or nullptr
+    int32_t length;          // agreeing bytes, 0 when there is none
+};
+
+// The defining match search. Tries every candidate from current - 1 down to
+// windowStart, counting agreeing bytes while the count is below `limit` and the
+// candidate's bytes lie before `current`. Keeps a candidate only if its count is
+// below `limit` and longer than every nearer one: candidates that reach the limit are
+// passed over altogether, and the nearest wins among equals.
+LzMatch FindLongestMatch(const uint8_t* windowStart, const uint8_t* current, int32_t limit);
+
+// What LzDecompress found wrong in a stream it was given. Streams that LzCompress
+// writes decode with None.
+enum class LzDamage {
+    None,
+    FlagByteAtEnd,  // the last byte of the stream is a flag byte, with no token after it
+    CutMatch,       // a match word is cut off by the end of the stream
+    DistanceTooFar, // a match reaches back before the first byte produced
+    OutputPastRoom, // the stream produces more bytes than the destination holds
+};
+
+struct LzDecodeResult {
+    int32_t produced; // bytes written to the destination, up to the first damage
+    LzDamage damage;
+};
+
+// Undoes one pass: decodes the first `length` bytes of `source` into `destination`,
+// which holds `room` bytes. Never reads outside source[0, length) nor writes outside
+// destination[0, room). At the first damage it stops and reports it, with `produced`
+// counting the bytes written before the damaged token. A match longer than its
+// distance (never written by LzCompress) repeats the older contents of the 2048-byte
+// window ring, as the game's reader does; bytes of the ring not yet written are 0.
+LzDecodeResult LzDecompress(uint8_t* destination, int32_t room, const uint8_t* source,
+                            int32_t length);
+
+// Short English text for a damage kind, for messages.
+const char* LzDamageText(LzDamage damage);

@@ -1,0 +1,28 @@
+// Unlumpress: the companion of Lumpress. It restores a WAD file from an "LMPZ" archive,
+// or checks an archive against the WAD it was made from.
+//
+// Restoring undoes the passes of each lump (LzDecompress again and again until exactly
+// `size` bytes remain) and writes a WAD laid out as most WAD tools lay one out: the
+// 12-byte header ("IWAD", or "PWAD" with -pwad: the archive does not record the kind),
+// then the data of every lump in directory order, back to back with no padding, then
+// the directory. A lump without data gets the offset at which the next data begins, and
+// keeps its size (also a negative one). A WAD laid out this way comes back byte for
+// byte; any other WAD comes back with the same lumps, names and sizes in the same order,
+// which is all that an archive holds of it. Checking compares lump by lump, so it does
+// not depend on the WAD's layout.
+#pragma once
+
+#include "archive.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the program on the arguments that follow the program name, printing to `out`.
+// Returns 0 on success (and, when checking, when archive and WAD agree), else 1.
+int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out);
+
+// Turns the stored bytes of one archive lump back into its `size` bytes. Returns "" on
+// success, else what is wrong with the stored data.
+std::string RestoreLump(const uint8_t* stored, const ArchiveEntry& entry,
+                        std::vector<uint8_t>& lump);

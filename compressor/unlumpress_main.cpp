@@ -1,0 +1,7 @@
+#include "unlumpress.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return RunUnlumpress(std::vector<std::string>(argv + 1, argv + argc), std::cout);
+}

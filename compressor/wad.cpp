@@ -1,0 +1,46 @@
+#include "wad.h"
+
+#include <cstdio>
+
+bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count) {
+    if (count == 0) // wherever a lump without data points, nothing is read
+        return true;
+    // Every offset a WAD can name is a 32-bit signed number, so a long reaches it on
+    // every target, including those where long is 32 bits wide.
+    if (offset < 0 || offset > INT32_MAX || count < 0 ||
+        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+        return false;
+    return std::fread(bytes, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
+}
+
+std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize) {
+    if (header.lumpCount < 0)
+        return "Bad lump count " + std::to_string(header.lumpCount) + "\n";
+    const int64_t directoryEnd =
+        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * WadEntry::kSize;
+    if (header.directoryOffset < 0 || directoryEnd > fileSize)
+        return "WAD directory lies outside the file\n";
+    return "";
+}
+
+bool ReadWadDirectory(std::FILE* file, const WadHeader& header, std::vector<WadEntry>& entries) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(header.lumpCount) * WadEntry::kSize);
+    if (!ReadAt(file, header.directoryOffset, bytes.data(), static_cast<int64_t>(bytes.size())))
+        return false;
+    entries.clear();
+    entries.reserve(static_cast<size_t>(header.lumpCount));
+    for (size_t at = 0; at < bytes.size(); at += WadEntry::kSize)
+        entries.push_back(WadEntry::Decode(bytes.data() + at));
+    return true;
+}
+
+std::string WadLumpProblem(const std::vector<WadEntry>& entries, int64_t fileSize) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const WadEntry& entry = entries[i];
+        if (entry.size > 0 &&
+            (entry.dataOffset < 0 || int64_t{entry.dataOffset} + entry.size > fileSize))
+            return "Lump " + std::to_string(i) + " (" + PrintableName(entry.name).data() +
+                   ") lies outside the file\n";
+    }
+    return "";
+}

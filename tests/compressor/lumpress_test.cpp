@@ -1,0 +1,412 @@
+#include "archive_writer.h"
+#include "case_name.h"
+#include "lz.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+namespace {
+
+const Bytes kEarlierArchive = TextBytes("an earlier archive");
+
+Bytes OnePass(const Bytes& block) {
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
+    stream.resize(static_cast<size_t>(
+        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
+    return stream;
+}
+
+ArchiveEntry ArchiveEntryAt(const Bytes& archive, int index) {
+    const int32_t directory = ReadInt32(archive.data() + 8);
+    return ArchiveEntry::Decode(archive.data() + directory + index * ArchiveEntry::kSize);
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// The arguments: where the names and the option may stand.
+
+// One lump that a second pass still shrinks, so that the archive tells fast mode apart.
+const Bytes& DataLump() {
+    static const Bytes lump = Periodic(3, 2000);
+    return lump;
+}
+
+struct ArgumentCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output; // the archive written, or nullptr
+    bool fast;
+    std::string text; // the whole output, or its beginning for a complete run
+};
+
+const std::string kUsage =
+    Lines({"Gorge WAD file compressor", "Usage: LUMPRESS <infile> <outfile> [-fast]",
+           "Note infile and outfile MUST be different"});
+const std::string kOpened = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
+
+class LumpressArguments : public InTemporaryDirectory,
+                          public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(LumpressArguments, ChooseNamesAndMode) {
+    const ArgumentCase& row = GetParam();
+    WriteFileBytes("a.WAD", BuildWad({Lump("DATA", DataLump())}));
+    const RunResult run = RunLumpressCapturing(row.arguments);
+    EXPECT_EQ(run.status, row.status);
+    if (row.output == nullptr) {
+        EXPECT_EQ(run.output, row.text);
+        EXPECT_EQ(FilesInCurrentDirectory(), std::vector<std::string>{"a.WAD"});
+        return;
+    }
+    EXPECT_EQ(run.output.substr(0, row.text.size()), row.text);
+    const ArchiveEntry lump = ArchiveEntryAt(ReadFileBytes(row.output), 0);
+    const auto onePass = static_cast<int32_t>(OnePass(DataLump()).size());
+    if (row.fast)
+        EXPECT_EQ(lump.storedSize, onePass);
+    else
+        EXPECT_LT(lump.storedSize, onePass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LumpressArguments,
+    ::testing::Values(
+        ArgumentCase{{"a", "b"}, 0, "b.WAD", false, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"-fast", "a", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "-fast", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "b", "-fast"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"-FAST", "a", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "b", "-fAsT"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{
+            {"-fast", "a", "-fast"}, 0, "-fast.WAD", true, kOpened + "Output file:-fast.WAD\n"},
+        ArgumentCase{{"a", "b.lmp"}, 0, "b.lmp", false, kOpened + "Output file:b.lmp\n"},
+        // An argument error is found before the output is created, so nothing is.
+        ArgumentCase{
+            {"a", "b", "c"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
+        ArgumentCase{
+            {"-fast", "a"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
+        ArgumentCase{
+            {"a", "-fast"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
+        ArgumentCase{{}, 1, nullptr, false, kUsage}, ArgumentCase{{"a"}, 1, nullptr, false, kUsage},
+        ArgumentCase{{"a", "b", "c", "d"}, 1, nullptr, false, kUsage}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+        std::string name = "args";
+        for (const std::string& argument : info.param.arguments)
+            for (char c : argument)
+                name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name + "_" + std::to_string(info.index);
+    });
+
+TEST_F(InTemporaryDirectory, NameWithADotOnlyInItsDirectoryGetsNoExtension) {
+    std::filesystem::create_directory("sub");
+    std::filesystem::current_path("sub");
+    WriteFileBytes("../a", BuildWad({}));
+    const RunResult run = RunLumpressCapturing({"../a", "b"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, 12), "opened ../a\n");
+    EXPECT_TRUE(FileExists("b.WAD"));
+}
+
+// ---------------------------------------------------------------------------------------
+// A complete run: every message and every byte of the archive.
+
+std::vector<TestLump> GoldenLumps() {
+    return {TestLump{"MAP01", {}, 0},     Lump("ONE", {0x61}),
+            Lump("ZEROS", ZerosBlock()),  Lump("HELLO", HelloBlock()),
+            TestLump{"NEGATIVE", {}, -5}, Lump("AAAA", TextBytes("aaaa"))};
+}
+
+void AppendEntry(Bytes& archive, int32_t offset, int32_t size, int32_t stored, const char* name) {
+    Bytes entry(ArchiveEntry::kSize);
+    ArchiveEntry{offset, size, stored, NameBytes(name)}.Encode(entry.data());
+    archive.insert(archive.end(), entry.begin(), entry.end());
+}
+
+TEST_F(InTemporaryDirectory, FastRunPrintsEveryLumpAndWritesTheExactArchive) {
+    WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
+    const RunResult run = RunLumpressCapturing({"in", "out", "-fast"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, Lines({"opened in.WAD", "type:IWAD", "6 lumps", "Output file:out.WAD",
+                                 "Lump:   MAP01, size:       0, ",
+                                 "Lump:     ONE, size:       1, compressed:       1(00%)",
+                                 "Lump:   ZEROS, size:     300, compressed:      31(90%)",
+                                 "Lump:   HELLO, size:      17, compressed:      15(12%)",
+                                 "Lump:NEGATIVE, size:      -5, ",
+                                 "Lump:    AAAA, size:       4, compressed:       4(00%)"}));
+    Bytes expected = TextBytes("LMPZ");
+    expected.resize(12);
+    WriteInt(expected, 4, 6);
+    WriteInt(expected, 8, 12 + 1 + 31 + 15 + 4);
+    expected.push_back(0x61);
+    expected.insert(expected.end(), ZerosStream().begin(), ZerosStream().end());
+    expected.insert(expected.end(), HelloStream().begin(), HelloStream().end());
+    expected.insert(expected.end(), {'a', 'a', 'a', 'a'});
+    AppendEntry(expected, 12, 0, 0, "MAP01");
+    AppendEntry(expected, 12, 1, 1, "ONE");
+    AppendEntry(expected, 13, 300, 31, "ZEROS");
+    AppendEntry(expected, 44, 17, 15, "HELLO");
+    AppendEntry(expected, 59, -5, 0, "NEGATIVE");
+    AppendEntry(expected, 59, 4, 4, "AAAA");
+    EXPECT_EQ(ReadFileBytes("out.WAD"), expected);
+}
+
+TEST_F(InTemporaryDirectory, NormalRunKeepsPassingWhileEachPassShrinks) {
+    WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
+    ASSERT_EQ(RunLumpressCapturing({"in", "fast", "-fast"}).status, 0);
+    ASSERT_EQ(RunLumpressCapturing({"in", "normal"}).status, 0);
+    const Bytes fast = ReadFileBytes("fast.WAD");
+    const Bytes normal = ReadFileBytes("normal.WAD");
+    bool someLumpShrankFurther = false;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_LE(ArchiveEntryAt(normal, i).storedSize, ArchiveEntryAt(fast, i).storedSize);
+        someLumpShrankFurther |=
+            ArchiveEntryAt(normal, i).storedSize < ArchiveEntryAt(fast, i).storedSize;
+    }
+    EXPECT_TRUE(someLumpShrankFurther);
+    const RunResult check = RunUnlumpressCapturing({"-verify", "normal.WAD", "in.WAD"});
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
+    WriteFileBytes("a.WAD", BuildWad({}, "PWAD"));
+    const RunResult run = RunLumpressCapturing({"a", "b"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, Lines({"opened a.WAD", "type:PWAD", "0 lumps", "Output file:b.WAD"}));
+    EXPECT_EQ(ReadFileBytes("b.WAD"), Bytes({'L', 'M', 'P', 'Z', 0, 0, 0, 0, 12, 0, 0, 0}));
+}
+
+TEST_F(InTemporaryDirectory, SharedDataIsStoredOncePerEntryInDirectoryOrder) {
+    // "aaaa" lies after the hello text in the WAD, and two entries share the hello text.
+    Bytes wad(WadHeader::kSize);
+    wad.insert(wad.end(), HelloBlock().begin(), HelloBlock().end());
+    wad.insert(wad.end(), {'a', 'a', 'a', 'a'});
+    const auto directory = static_cast<int32_t>(wad.size());
+    for (const WadEntry& entry :
+         {WadEntry{29, 4, NameBytes("FIRST")}, WadEntry{12, 17, NameBytes("SECOND")},
+          WadEntry{12, 17, NameBytes("THIRD")}}) {
+        wad.resize(wad.size() + WadEntry::kSize);
+        entry.Encode(wad.data() + wad.size() - WadEntry::kSize);
+    }
+    WadHeader{{'P', 'W', 'A', 'D'}, 3, directory}.Encode(wad.data());
+    WriteFileBytes("a.WAD", wad);
+    ASSERT_EQ(RunLumpressCapturing({"-fast", "a", "b"}).status, 0);
+
+    Bytes expected = TextBytes("LMPZ");
+    expected.resize(12);
+    WriteInt(expected, 4, 3);
+    WriteInt(expected, 8, 12 + 4 + 15 + 15);
+    expected.insert(expected.end(), {'a', 'a', 'a', 'a'});
+    expected.insert(expected.end(), HelloStream().begin(), HelloStream().end());
+    expected.insert(expected.end(), HelloStream().begin(), HelloStream().end());
+    AppendEntry(expected, 12, 4, 4, "FIRST");
+    AppendEntry(expected, 16, 17, 15, "SECOND");
+    AppendEntry(expected, 31, 17, 15, "THIRD");
+    EXPECT_EQ(ReadFileBytes("b.WAD"), expected);
+}
+
+TEST_F(InTemporaryDirectory, LumpShrunkAboveNinetyNinePercentShowsAHundred) {
+    WriteFileBytes("a.WAD", BuildWad({Lump("FLAT", Bytes(200000, 7))}));
+    const RunResult run = RunLumpressCapturing({"a", "b"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("(100%)\n"), std::string::npos) << run.output;
+}
+
+TEST(LumpressSavingPercent, StaysRightForLumpsBeyondThirtyTwoBitProducts) {
+    EXPECT_EQ(SavingPercent(1, 1), 0);
+    EXPECT_EQ(SavingPercent(95, 100), 5);
+    EXPECT_EQ(SavingPercent(1, 101), 100);
+    EXPECT_EQ(SavingPercent(30000000, 30000000), 0);
+    EXPECT_EQ(SavingPercent(1500000000, 2000000000), 25);
+    EXPECT_EQ(SavingPercent(INT32_MAX, INT32_MAX), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Failures: the message, status 1, and no file created or changed.
+
+Bytes HeaderOnly(const char* magic, int32_t count, int32_t directory) {
+    Bytes wad(WadHeader::kSize);
+    WadHeader header{{}, count, directory};
+    std::copy_n(magic, 4, header.magic.begin());
+    header.Encode(wad.data());
+    return wad;
+}
+
+// One lump whose entry is rewritten to point at `offset` and `size`.
+Bytes WadWithLumpAt(int32_t offset, int32_t size) {
+    Bytes wad = BuildWad({Lump("DATA", TextBytes("data"))});
+    WriteInt(wad, 16, offset);
+    WriteInt(wad, 20, size);
+    return wad;
+}
+
+struct FailureCase {
+    const char* what;
+    Bytes wad; // written as a.WAD unless empty
+    std::vector<std::string> arguments;
+    std::string text;
+};
+
+class LumpressFailures : public InTemporaryDirectory,
+                         public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LumpressFailures, PrintTheirMessageAndLeaveEveryFileAsItWas) {
+    const FailureCase& row = GetParam();
+    if (!row.wad.empty())
+        WriteFileBytes("a.WAD", row.wad);
+    WriteFileBytes("b.WAD", kEarlierArchive);
+    const std::vector<std::string> before = FilesInCurrentDirectory();
+
+    const RunResult run = RunLumpressCapturing(row.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, row.text);
+    EXPECT_EQ(FilesInCurrentDirectory(), before);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    if (!row.wad.empty()) {
+        EXPECT_EQ(ReadFileBytes("a.WAD"), row.wad);
+    }
+}
+
+const std::string kLongName(252, 'x');
+const Bytes kGoodWad = BuildWad({Lump("DATA", TextBytes("data"))});
+const std::string kGoodStart = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LumpressFailures,
+    ::testing::Values(FailureCase{"no input", {}, {"a", "b"}, "Unable to open a.WAD\n"},
+                      FailureCase{"input is a directory",
+                                  {},
+                                  {".", "b"},
+                                  "opened .\nUnable to read a WAD header from .\n"},
+                      FailureCase{"shorter than a header",
+                                  TextBytes("IWAD\1"),
+                                  {"a", "b"},
+                                  "opened a.WAD\nUnable to read a WAD header from a.WAD\n"},
+                      FailureCase{"other magic",
+                                  HeaderOnly("JUNK", 0, 12),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:JUNK", "Must be IWAD or PWAD"})},
+                      FailureCase{"magic in small letters",
+                                  HeaderOnly("iwad", 0, 12),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:iwad", "Must be IWAD or PWAD"})},
+                      FailureCase{"magic with a zero byte",
+                                  HeaderOnly("PW\0D", 0, 12),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:PW", "Must be IWAD or PWAD"})},
+                      FailureCase{
+                          "negative lump count",
+                          HeaderOnly("IWAD", -1, 12),
+                          {"a", "b"},
+                          Lines({"opened a.WAD", "type:IWAD", "-1 lumps", "Bad lump count -1"})},
+                      FailureCase{"lump count beyond the file",
+                                  HeaderOnly("IWAD", INT32_MAX, 12),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:IWAD", "2147483647 lumps",
+                                         "WAD directory lies outside the file"})},
+                      FailureCase{"directory past the end",
+                                  HeaderOnly("PWAD", 1, 4),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:PWAD", "1 lumps",
+                                         "WAD directory lies outside the file"})},
+                      FailureCase{"directory at a negative offset",
+                                  HeaderOnly("PWAD", 0, -4),
+                                  {"a", "b"},
+                                  Lines({"opened a.WAD", "type:PWAD", "0 lumps",
+                                         "WAD directory lies outside the file"})},
+                      FailureCase{"lump past the end",
+                                  WadWithLumpAt(12, 100),
+                                  {"a", "b"},
+                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                      FailureCase{"lump at a negative offset",
+                                  WadWithLumpAt(-2, 4),
+                                  {"a", "b"},
+                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                      FailureCase{"lump offset and size overflowing",
+                                  WadWithLumpAt(INT32_MAX, INT32_MAX),
+                                  {"a", "b"},
+                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                      FailureCase{"argument left over",
+                                  kGoodWad,
+                                  {"a", "b", "c"},
+                                  kGoodStart + "incorrect number of arguments\n"},
+                      FailureCase{"output in a missing directory",
+                                  kGoodWad,
+                                  {"a", "missing/b"},
+                                  kGoodStart + "Unable to create missing/b.WAD\n"},
+                      FailureCase{"output is the input",
+                                  kGoodWad,
+                                  {"a", "a"},
+                                  kGoodStart + "Input and output are the same file: a.WAD\n"},
+                      FailureCase{"output is the input spelt otherwise",
+                                  kGoodWad,
+                                  {"a", "./a.WAD"},
+                                  kGoodStart + "Input and output are the same file: ./a.WAD\n"},
+                      FailureCase{"input name too long",
+                                  {},
+                                  {kLongName, "b"},
+                                  "File name too long: " + kLongName + ".WAD\n"},
+                      FailureCase{"output name too long",
+                                  kGoodWad,
+                                  {"a", kLongName},
+                                  kGoodStart + "File name too long: " + kLongName + ".WAD\n"}),
+    CaseName());
+
+TEST_F(InTemporaryDirectory, LongestNameThatFitsIsAccepted) {
+    const std::string name(251, 'y'); // 255 bytes with ".WAD"
+    WriteFileBytes(name + ".WAD", kGoodWad);
+    EXPECT_EQ(RunLumpressCapturing({name, "b"}).status, 0);
+}
+
+TEST_F(InTemporaryDirectory, OutputLinkedToTheInputIsRefused) {
+    WriteFileBytes("a.WAD", kGoodWad);
+    std::filesystem::create_symlink("a.WAD", "link.WAD");
+    const RunResult run = RunLumpressCapturing({"a", "link"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, kGoodStart + "Input and output are the same file: link.WAD\n");
+    EXPECT_EQ(ReadFileBytes("a.WAD"), kGoodWad);
+}
+
+TEST_F(InTemporaryDirectory, CompleteRunReplacesAnEarlierArchiveAndLeavesNoTemporaryFile) {
+    WriteFileBytes("a.WAD", kGoodWad);
+    WriteFileBytes("b.WAD", kEarlierArchive);
+    EXPECT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+    const Bytes archive = ReadFileBytes("b.WAD");
+    EXPECT_EQ(Bytes(archive.begin(), archive.begin() + 4), TextBytes("LMPZ"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The built program itself: exit status and standard output.
+
+RunResult RunProgram(const std::string& command) {
+    const int status = std::system((command + " > stdout.txt").c_str());
+    std::ifstream file("stdout.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::remove("stdout.txt");
+    return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST_F(InTemporaryDirectory, BuiltProgramPrintsToStandardOutputAndExits) {
+    EXPECT_EQ(RunProgram(LUMPRESS_PATH).status, 1);
+    EXPECT_EQ(RunProgram(LUMPRESS_PATH).output, kUsage);
+    WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
+    const RunResult run = RunProgram(std::string(LUMPRESS_PATH) + " -fast in out");
+    EXPECT_EQ(run.status, 0);
+    const Bytes written = ReadFileBytes("out.WAD");
+    EXPECT_EQ(run.output, RunLumpressCapturing({"-fast", "in", "out"}).output);
+    EXPECT_EQ(written, ReadFileBytes("out.WAD"));
+}
+
+} // namespace

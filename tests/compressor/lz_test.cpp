@@ -1,0 +1,344 @@
+#include "lz.h"
+#include "case_name.h"
+#include "lz_vectors.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <utility>
+
+namespace {
+
+Bytes Compress(const Bytes& block) {
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
+    stream.resize(static_cast<size_t>(
+        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
+    return stream;
+}
+
+Bytes CompressReference(const Bytes& block) {
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
+    stream.resize(static_cast<size_t>(
+        LzCompressReference(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
+    return stream;
+}
+
+// Decodes into a destination of exactly `room` bytes, so that a write past it is caught.
+std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room) {
+    Bytes out(static_cast<size_t>(room));
+    const LzDecodeResult result =
+        LzDecompress(out.data(), room, stream.data(), static_cast<int32_t>(stream.size()));
+    out.resize(static_cast<size_t>(result.produced));
+    return {result, out};
+}
+
+Bytes RandomBytes(size_t length, int alphabet, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, alphabet - 1);
+    Bytes block(length);
+    for (uint8_t& byte : block)
+        byte = static_cast<uint8_t>(value(random));
+    return block;
+}
+
+// Bytes in which no pair of neighbours occurs twice, so that no match is possible.
+class PairFreeWriter {
+  public:
+    void AppendFresh(Bytes& block, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            int next = static_cast<int>(random_() % 256);
+            while (!block.empty() && !used_.insert(block.back() * 256 + next).second)
+                next = (next + 1) % 256;
+            block.push_back(static_cast<uint8_t>(next));
+        }
+    }
+    void AppendCopy(Bytes& block, size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            used_.insert(block.back() * 256 + block[from + i]);
+            block.push_back(block[from + i]);
+        }
+    }
+
+  private:
+    std::mt19937 random_{7};
+    std::set<int> used_;
+};
+
+// Stream length of a block written as `literals` literals and `matches` matches.
+size_t StreamLength(size_t literals, size_t matches) {
+    return literals + 2 * matches + (literals + matches + 7) / 8;
+}
+
+struct VectorCase {
+    const char* what;
+    Bytes block;
+    Bytes stream;
+};
+
+class LzVectors : public ::testing::TestWithParam<VectorCase> {};
+
+TEST_P(LzVectors, CompressGivesTheExactStreamAndDecodesBack) {
+    const VectorCase& vector = GetParam();
+    EXPECT_EQ(Compress(vector.block), vector.stream);
+    EXPECT_EQ(CompressReference(vector.block), vector.stream);
+    const auto [result, restored] =
+        Decompress(vector.stream, static_cast<int32_t>(vector.block.size()));
+    EXPECT_EQ(result.damage, LzDamage::None);
+    EXPECT_EQ(restored, vector.block);
+}
+
+Bytes PairFreeBlock(size_t length) {
+    Bytes block;
+    PairFreeWriter().AppendFresh(block, length);
+    return block;
+}
+
+// 32 literals, eight matches of distance and length 32, and 32 closing literals.
+Bytes PeriodThirtyTwoStream() {
+    const Bytes period = Periodic(32, 1);
+    Bytes stream = LiteralStream(period);
+    stream.push_back(0xFF);
+    for (int i = 0; i < 8; ++i)
+        stream.insert(stream.end(), {0xFF, 0x03});
+    const Bytes closing = LiteralStream(period);
+    stream.insert(stream.end(), closing.begin(), closing.end());
+    return stream;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KnownBlocks, LzVectors,
+    ::testing::Values(
+        VectorCase{"empty", {}, {}}, VectorCase{"one byte", {0x61}, {0x00, 0x61}},
+        VectorCase{"run reaching the end", TextBytes("aaaa"), {0x00, 0x61, 0x61, 0x61, 0x61}},
+        VectorCase{"abcabcabc",
+                   TextBytes("abcabcabc"),
+                   {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}},
+        VectorCase{"eight zeros", Bytes(8, 0), {0x30, 0x00, 0x00, 0x21, 0x00, 0x42, 0x00, 0x00}},
+        VectorCase{"hello", HelloBlock(), HelloStream()},
+        VectorCase{"long run", ZerosBlock(), ZerosStream()},
+        VectorCase{"eight without repeats", PairFreeBlock(8), LiteralStream(PairFreeBlock(8))},
+        VectorCase{"nine without repeats", PairFreeBlock(9), LiteralStream(PairFreeBlock(9))},
+        VectorCase{"period 33", Periodic(33, 10), LiteralStream(Periodic(33, 10))},
+        VectorCase{"period 256", Periodic(256, 20), LiteralStream(Periodic(256, 20))},
+        VectorCase{"period 32", Periodic(32, 10), PeriodThirtyTwoStream()}),
+    CaseName());
+
+TEST(LzVectorSizes, AreThoseOfTheFormat) {
+    EXPECT_EQ(Compress(PairFreeBlock(8)).size(), 9u);
+    EXPECT_EQ(Compress(PairFreeBlock(9)).size(), 11u);
+    EXPECT_EQ(Compress(Periodic(33, 10)).size(), 372u);
+    EXPECT_EQ(Compress(Periodic(256, 20)).size(), 5760u);
+    EXPECT_EQ(Compress(Periodic(32, 10)).size(), 89u);
+    EXPECT_EQ(ZerosStream().size(), 31u);
+}
+
+// A five-byte repeat of the block's first bytes, `distance` bytes after them, between
+// bytes that repeat no pair.
+Bytes RepeatAtDistance(size_t distance) {
+    Bytes block;
+    PairFreeWriter writer;
+    writer.AppendFresh(block, distance);
+    writer.AppendCopy(block, 0, 5);
+    writer.AppendFresh(block, 40);
+    return block;
+}
+
+TEST(LzWindow, ReachesBack2047BytesAndNoFarther) {
+    const Bytes reachable = RepeatAtDistance(2047);
+    const LzMatch match = FindLongestMatch(reachable.data(), reachable.data() + 2047, 33);
+    EXPECT_EQ(match.position, reachable.data());
+    EXPECT_EQ(match.length, 5);
+    EXPECT_EQ(Compress(reachable).size(), StreamLength(reachable.size() - 5, 1));
+
+    const Bytes beyond = RepeatAtDistance(2048);
+    EXPECT_EQ(Compress(beyond), LiteralStream(beyond));
+}
+
+TEST(LzFindLongestMatch, PassesOverCandidatesThatReachTheLimit) {
+    // The 50 bytes at the current position stand in full 50 bytes earlier, which reaches
+    // the limit of 33, and their first 10 bytes stand at the start of the block.
+    const Bytes current = RandomBytes(50, 256, 1);
+    Bytes block(current.begin(), current.begin() + 10);
+    block.push_back(static_cast<uint8_t>(current[10] ^ 0xFF));
+    block.insert(block.end(), current.begin(), current.end());
+    block.insert(block.end(), current.begin(), current.end());
+    const LzMatch match = FindLongestMatch(block.data(), block.data() + 61, 33);
+    EXPECT_EQ(match.position, block.data());
+    EXPECT_EQ(match.length, 10);
+}
+
+// The production finder must choose as the exhaustive one at every step; equal streams
+// show that, since every choice of a match is written into the stream.
+void ExpectSameStreamAsReference(const Bytes& block) {
+    const Bytes fast = Compress(block);
+    ASSERT_EQ(fast, CompressReference(block)) << "block of " << block.size() << " bytes";
+    const auto [result, restored] = Decompress(fast, static_cast<int32_t>(block.size()));
+    ASSERT_EQ(result.damage, LzDamage::None);
+    ASSERT_EQ(restored, block);
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceOnEveryShortBlockOfTwoValues) {
+    for (int length = 1; length <= 14; ++length)
+        for (uint32_t bits = 0; bits < (1u << length); ++bits) {
+            Bytes block(static_cast<size_t>(length));
+            for (int i = 0; i < length; ++i)
+                block[i] = (bits >> i) & 1 ? 'b' : 'a';
+            ExpectSameStreamAsReference(block);
+        }
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceOnRunsAndPeriods) {
+    for (int period = 1; period <= 40; ++period)
+        ExpectSameStreamAsReference(Periodic(period, 3000 / period + 1));
+    for (int period = 31; period <= 34; ++period) {
+        // A period with a byte value repeated inside it, so that short matches compete
+        // with candidates that reach the limit.
+        Bytes block;
+        for (int i = 0; i < 60; ++i) {
+            Bytes copy = Periodic(period, 1);
+            copy[period / 2] = copy[0];
+            copy[period - 1] = static_cast<uint8_t>(i % 3);
+            block.insert(block.end(), copy.begin(), copy.end());
+        }
+        ExpectSameStreamAsReference(block);
+    }
+    Bytes runs;
+    for (int length = 1; length <= 70; ++length)
+        runs.insert(runs.end(), static_cast<size_t>(length), static_cast<uint8_t>(length % 4));
+    ExpectSameStreamAsReference(runs);
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceAtTheEdgeOfTheWindow) {
+    for (size_t distance = 2044; distance <= 2050; ++distance) {
+        ExpectSameStreamAsReference(RepeatAtDistance(distance));
+        Bytes block = RandomBytes(distance, 256, static_cast<uint32_t>(distance));
+        block.insert(block.end(), block.begin(), block.begin() + 100);
+        ExpectSameStreamAsReference(block);
+    }
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceOnRandomBlocks) {
+    uint32_t seed = 1;
+    for (int alphabet : {2, 3, 4, 16, 256})
+        for (size_t length : {1u, 2u, 3u, 31u, 32u, 33u, 34u, 100u, 3000u, 9000u})
+            ExpectSameStreamAsReference(RandomBytes(length, alphabet, seed++));
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
+    // Text-like stretches, runs and copies from far back, as in real lumps.
+    std::mt19937 random(99);
+    Bytes block;
+    while (block.size() < 20000) {
+        const unsigned kind = random() % 3;
+        if (kind == 0 || block.size() < 64) {
+            const Bytes words = RandomBytes(1 + random() % 40, 8, random());
+            block.insert(block.end(), words.begin(), words.end());
+        } else if (kind == 1) {
+            block.insert(block.end(), 1 + random() % 80, static_cast<uint8_t>(random()));
+        } else {
+            const size_t back = 1 + random() % std::min<size_t>(block.size(), 2100);
+            const size_t count = 1 + random() % 60;
+            for (size_t i = 0; i < count; ++i)
+                block.push_back(block[block.size() - back]);
+        }
+    }
+    ExpectSameStreamAsReference(block);
+}
+
+TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
+    // Tables kept from earlier blocks must not leak into later ones, also when a later
+    // block lies where an earlier one lay or holds the same bytes.
+    LzEncoder encoder;
+    Bytes buffer(6000);
+    uint32_t seed = 40;
+    for (int alphabet : {3, 256, 2, 3, 1}) {
+        for (size_t length : {size_t{5000}, size_t{100}, size_t{6000}}) {
+            const Bytes block = RandomBytes(length, alphabet, seed++);
+            std::copy(block.begin(), block.end(), buffer.begin());
+            Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(length))));
+            stream.resize(static_cast<size_t>(
+                encoder.Compress(stream.data(), buffer.data(), static_cast<int32_t>(length))));
+            ASSERT_EQ(stream, CompressReference(block)) << alphabet << " " << length;
+        }
+    }
+}
+
+TEST(LzRoundTrip, RestoresEveryBlockIntoExactlyItsRoom) {
+    uint32_t seed = 500;
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 70000u})
+        for (int alphabet : {1, 2, 5, 256}) {
+            const Bytes block = RandomBytes(length, alphabet, seed++);
+            const Bytes stream = Compress(block);
+            EXPECT_LE(stream.size(), static_cast<size_t>(LzWorstCaseSize(int32_t(length))));
+            const auto [result, restored] = Decompress(stream, static_cast<int32_t>(length));
+            EXPECT_EQ(result.damage, LzDamage::None);
+            EXPECT_EQ(restored, block);
+        }
+}
+
+TEST(LzRoundTrip, UndoesRepeatedPasses) {
+    const Bytes block = Periodic(3, 20000);
+    Bytes stage = block;
+    std::vector<Bytes> stages{block};
+    for (Bytes next = Compress(stage); next.size() < stage.size(); next = Compress(stage)) {
+        stage = next;
+        stages.push_back(stage);
+    }
+    ASSERT_GE(stages.size(), 3u);
+    for (size_t i = stages.size() - 1; i > 0; --i) {
+        const auto [result, restored] = Decompress(stages[i], static_cast<int32_t>(block.size()));
+        EXPECT_EQ(result.damage, LzDamage::None);
+        EXPECT_EQ(restored, stages[i - 1]);
+    }
+}
+
+struct DamageCase {
+    const char* what;
+    Bytes stream;
+    int32_t room;
+    LzDamage damage;
+    Bytes produced;
+};
+
+class LzDamagedStreams : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(LzDamagedStreams, AreReportedWithTheBytesBeforeTheDamage) {
+    const DamageCase& damage = GetParam();
+    const auto [result, produced] = Decompress(damage.stream, damage.room);
+    EXPECT_EQ(result.damage, damage.damage) << damage.what;
+    EXPECT_EQ(produced, damage.produced) << damage.what;
+}
+
+const Bytes kAbc = {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}; // abcabcabc
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LzDamagedStreams,
+    ::testing::Values(
+        DamageCase{"lone flag byte", {0x80}, 10, LzDamage::FlagByteAtEnd, {}},
+        DamageCase{"flag byte after a full group",
+                   {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x00},
+                   10,
+                   LzDamage::FlagByteAtEnd,
+                   {1, 2, 3, 4, 5, 6, 7, 8}},
+        DamageCase{"match word cut", {0x40, 0x61, 0x21}, 10, LzDamage::CutMatch, {0x61}},
+        DamageCase{"match before any byte", {0x80, 0x00, 0x00}, 10, LzDamage::DistanceTooFar, {}},
+        DamageCase{"distance past the first byte",
+                   {0x40, 0x61, 0x21, 0x00},
+                   10,
+                   LzDamage::DistanceTooFar,
+                   {0x61}},
+        DamageCase{"literal past the room", kAbc, 8, LzDamage::OutputPastRoom,
+                   TextBytes("abcabcab")},
+        DamageCase{"match past the room", kAbc, 5, LzDamage::OutputPastRoom, TextBytes("abc")},
+        DamageCase{"no room at all", {0x00, 0x61}, 0, LzDamage::OutputPastRoom, {}},
+        // A match longer than its distance repeats the ring as it was before the match:
+        // here one written byte, then bytes of the ring never written, which are 0.
+        DamageCase{"overlapping match",
+                   {0x40, 0x61, 0x03, 0x00},
+                   10,
+                   LzDamage::None,
+                   {0x61, 0x61, 0x00, 0x00, 0x00}}),
+    CaseName());
+
+} // namespace

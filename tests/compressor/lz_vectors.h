@@ -1,0 +1,60 @@
+// Blocks with their exact token streams, shared by the codec and the program tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes TextBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// `count` copies of the values first, first + 1, ..., first + period - 1.
+inline Bytes Periodic(int period, int count, uint8_t first = 0) {
+    Bytes block;
+    for (int i = 0; i < count; ++i)
+        for (int value = 0; value < period; ++value)
+            block.push_back(static_cast<uint8_t>(first + value));
+    return block;
+}
+
+// The stream of a block written as literals only: a zero flag byte before every eight.
+inline Bytes LiteralStream(const Bytes& block) {
+    Bytes stream;
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (i % 8 == 0)
+            stream.push_back(0);
+        stream.push_back(block[i]);
+    }
+    return stream;
+}
+
+inline const Bytes& HelloBlock() {
+    static const Bytes block = TextBytes("hello hello hello");
+    return block;
+}
+inline const Bytes& HelloStream() {
+    static const Bytes stream = {0x02, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x20, 0xA5,
+                                 0x00, 0x68, 0x00, 0x65, 0x6C, 0x6C, 0x6F};
+    return stream;
+}
+
+// 300 zero bytes: two literals, matches of 2, 4, 8, 16 and eight of 32 (distance equal
+// to length), then a match of 11 and a closing literal.
+inline const Bytes& ZerosBlock() {
+    static const Bytes block(300, 0);
+    return block;
+}
+inline const Bytes& ZerosStream() {
+    static const Bytes stream = [] {
+        Bytes s = {0x3F, 0x00, 0x00, 0x21, 0x00, 0x63, 0x00, 0xE7,
+                   0x00, 0xEF, 0x01, 0xFF, 0x03, 0xFF, 0x03, 0xFE};
+        for (int i = 0; i < 6; ++i)
+            s.insert(s.end(), {0xFF, 0x03});
+        s.insert(s.end(), {0x4A, 0x01, 0x00});
+        return s;
+    }();
+    return stream;
+}

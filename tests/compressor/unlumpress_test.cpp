@@ -1,0 +1,166 @@
+#include "case_name.h"
+#include "test_files.h"
+#include "unlumpress.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<TestLump> SampleLumps() {
+    return {TestLump{"START", {}, 0},           Lump("ONE", {0x61}),
+            Lump("ZEROS", ZerosBlock()),        Lump("HELLO", HelloBlock()),
+            TestLump{"NEGATIVE", {}, -5},       Lump("PERIOD", Periodic(3, 5000)),
+            Lump("TEXT", Periodic(40, 30, 'A'))};
+}
+
+struct ModeCase {
+    const char* what;
+    std::vector<std::string> arguments;
+};
+
+class UnlumpressRoundTrip : public InTemporaryDirectory,
+                            public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(UnlumpressRoundTrip, RestoresAWadOfItsOwnLayoutByteForByte) {
+    const Bytes original = BuildWad(SampleLumps(), "PWAD");
+    WriteFileBytes("a.WAD", original);
+    ASSERT_EQ(RunLumpressCapturing(GetParam().arguments).status, 0);
+    const RunResult restore = RunUnlumpressCapturing({"-pwad", "b.WAD", "c.WAD"});
+    EXPECT_EQ(restore.status, 0);
+    EXPECT_EQ(restore.output, "restored 7 lumps into c.WAD\n");
+    EXPECT_EQ(ReadFileBytes("c.WAD"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, UnlumpressRoundTrip,
+                         ::testing::Values(ModeCase{"normal", {"a", "b"}},
+                                           ModeCase{"fast", {"-fast", "a", "b"}}),
+                         CaseName());
+
+TEST_F(InTemporaryDirectory, UnlumpressRestoresIwadByDefault) {
+    const Bytes original = BuildWad(SampleLumps(), "IWAD");
+    WriteFileBytes("a.WAD", original);
+    ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
+    ASSERT_EQ(RunUnlumpressCapturing({"b.WAD", "c.WAD"}).status, 0);
+    EXPECT_EQ(ReadFileBytes("c.WAD"), original);
+}
+
+// ---------------------------------------------------------------------------------------
+// Checking an archive against a WAD reports the first difference.
+
+struct DifferenceCase {
+    const char* what;
+    std::vector<TestLump> lumps; // of the WAD checked against the archive of SampleLumps
+    std::string text;
+};
+
+std::vector<TestLump> SampleWith(size_t index, const TestLump& lump) {
+    std::vector<TestLump> lumps = SampleLumps();
+    lumps[index] = lump;
+    return lumps;
+}
+
+class UnlumpressDifferences : public InTemporaryDirectory,
+                              public ::testing::WithParamInterface<DifferenceCase> {};
+
+TEST_P(UnlumpressDifferences, AreReportedFirstOnly) {
+    WriteFileBytes("a.WAD", BuildWad(SampleLumps()));
+    ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
+    WriteFileBytes("other.WAD", BuildWad(GetParam().lumps));
+    const RunResult check = RunUnlumpressCapturing({"-verify", "b.WAD", "other.WAD"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.output, GetParam().text);
+}
+
+Bytes HelloWithOneByteChanged() {
+    Bytes hello = HelloBlock();
+    hello[12] = 'X';
+    return hello;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnlumpressDifferences,
+    ::testing::Values(
+        DifferenceCase{"one byte", SampleWith(3, Lump("HELLO", HelloWithOneByteChanged())),
+                       "Lump 3 (HELLO): byte 12 differs\n"},
+        DifferenceCase{"size", SampleWith(6, Lump("TEXT", Periodic(40, 29, 'A'))),
+                       "Lump 6 (TEXT): size differs: archive 1200, WAD 1160\n"},
+        DifferenceCase{"negative size", SampleWith(4, TestLump{"NEGATIVE", {}, -6}),
+                       "Lump 4 (NEGATIVE): size differs: archive -5, WAD -6\n"},
+        DifferenceCase{"name", SampleWith(1, Lump("TWO", {0x61})),
+                       "Lump 1 (ONE): name differs: WAD has TWO\n"},
+        DifferenceCase{"count", {Lump("ONE", {0x61})}, "Lump counts differ: archive 7, WAD 1\n"}),
+    CaseName());
+
+TEST_F(InTemporaryDirectory, UnlumpressAcceptsTheWadTheArchiveCameFrom) {
+    WriteFileBytes("a.WAD", BuildWad(SampleLumps()));
+    ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
+    const RunResult check = RunUnlumpressCapturing({"-verify", "b.WAD", "a.WAD"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "b.WAD matches a.WAD\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Damaged archives are reported, never read out of bounds.
+
+struct DamagedArchiveCase {
+    const char* what;
+    size_t at; // offset of the int32 to overwrite in the archive of SampleLumps
+    int32_t value;
+    std::string text;
+};
+
+class UnlumpressDamage : public InTemporaryDirectory,
+                         public ::testing::WithParamInterface<DamagedArchiveCase> {};
+
+TEST_P(UnlumpressDamage, IsReportedWithTheLumpConcerned) {
+    WriteFileBytes("a.WAD", BuildWad(SampleLumps()));
+    ASSERT_EQ(RunLumpressCapturing({"-fast", "a", "b"}).status, 0);
+    Bytes archive = ReadFileBytes("b.WAD");
+    const size_t directory = static_cast<size_t>(ReadInt32(archive.data() + 8));
+    const size_t at = GetParam().at < 12 ? GetParam().at : directory + GetParam().at;
+    WriteInt(archive, at, GetParam().value);
+    WriteFileBytes("b.WAD", archive);
+    const RunResult restore = RunUnlumpressCapturing({"b.WAD", "c.WAD"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_EQ(restore.output, GetParam().text);
+    EXPECT_FALSE(FileExists("c.WAD"));
+}
+
+// Directory entries are 20 bytes: dataOffset, size, storedSize, name.
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnlumpressDamage,
+    ::testing::Values(
+        DamagedArchiveCase{"magic", 0, 0x44414D57, "b.WAD is not an LMPZ archive\n"},
+        DamagedArchiveCase{"negative count", 4, -1, "Bad lump count -1\n"},
+        DamagedArchiveCase{"count past the end", 4, 100,
+                           "Archive directory lies outside the file\n"},
+        DamagedArchiveCase{"stored size above size", 20 * 2 + 8, 301,
+                           "Lump 2 (ZEROS): stored size does not fit the lump's size\n"},
+        DamagedArchiveCase{"data past the directory", 20 * 3, 1000000,
+                           "Lump 3 (HELLO): stored data lies outside the archive's data\n"},
+        DamagedArchiveCase{"lump grown beyond its stream", 20 * 2 + 4, 290,
+                           "Lump 2 (ZEROS): damaged stream: output longer than its room\n"},
+        DamagedArchiveCase{
+            "lump longer than its stream gives", 20 * 3 + 4, 18,
+            "Lump 3 (HELLO): damaged stream: match reaches back before the first byte\n"}),
+    CaseName());
+
+// ---------------------------------------------------------------------------------------
+// A real WAD, through both programs.
+
+TEST_F(InTemporaryDirectory, RealWadSurvivesTheRoundTrip) {
+    const std::string wad = std::string(REAL_WAD_DIRECTORY) + "/freedm.wad";
+    if (!FileExists(wad))
+        GTEST_SKIP() << wad << " is not installed";
+    ASSERT_EQ(RunLumpressCapturing({wad, "archive"}).status, 0);
+    const RunResult check = RunUnlumpressCapturing({"-verify", "archive.WAD", wad});
+    EXPECT_EQ(check.status, 0) << check.output;
+    ASSERT_EQ(RunUnlumpressCapturing({"archive.WAD", "restored.WAD"}).status, 0);
+    const RunResult checkRestored =
+        RunUnlumpressCapturing({"-verify", "archive.WAD", "restored.WAD"});
+    EXPECT_EQ(checkRestored.status, 0) << checkRestored.output;
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The resolution combo box: stored sizes shown as a list entry or as text, and
+// typed texts read back into "ScreenWidth" and "ScreenHeight".
+#include "main_dialog_fixture.h"
+
+namespace {
+
+class ResolutionTest : public MainDialogTest {
+  protected:
+    // Types the text into the resolution combo box and presses Save+Exit.
+    void SaveTyped(const std::string& text) {
+        RunMainDialog([&](HWND dialog) {
+            host::Type(dialog, IDC_RESOLUTION, text);
+            host::Click(dialog, IDC_SAVE_EXIT);
+        });
+    }
+};
+
+struct TypedCase {
+    const char* text;
+    bool written;
+    int width, height;
+};
+
+TEST_F(ResolutionTest, TypedTextsAreReadAsStrtolReadsThem) {
+    const TypedCase cases[] = {
+        {"1024 x 768", true, 1024, 768},
+        {"800,600", true, 800, 600},
+        {"640x480x16", true, 640, 480},
+        {"-640x-480", true, -640, 480},
+        {"640", true, 640, 0},
+        {"abc", true, 0, 0},
+        {"", true, 0, 0},
+        {"x480", false, 0, 0},
+        {"0x480", false, 0, 0},
+        {"  +12 x 34", true, 12, 34},
+        {"1000000x1000000", true, 1000000, 100}, // cut to 11 characters first
+        {"99999999999", true, 2147483647, 0},    // held to 32 bits as a 32-bit strtol
+        {"-9999999999", true, -2147483647 - 1, 0},
+    };
+    for (const TypedCase& c : cases) {
+        host::Reset();
+        host::SetDword(MainKeyPath, "ScreenWidth", 111);
+        host::SetDword(MainKeyPath, "ScreenHeight", 222);
+        SaveTyped(c.text);
+        int width = c.written ? c.width : 111;
+        int height = c.written ? c.height : 222;
+        EXPECT_EQ(Stored("ScreenWidth"), DWORD(width)) << '"' << c.text << '"';
+        EXPECT_EQ(Stored("ScreenHeight"), DWORD(height)) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(ResolutionTest, ParseResolutionStopsWidthAtTheFirstCharacterThatIsNoPartOfIt) {
+    Resolution parsed = ParseResolution("12-34");
+    EXPECT_EQ(parsed.width, 12);
+    EXPECT_EQ(parsed.height, 34);
+}
+
+TEST_F(ResolutionTest, TheListOffersTheTableInOrderAndStartsAtItsFirstEntry) {
+    RunMainDialog([](HWND dialog) {
+        std::vector<std::string> offered = {"320x200",  "320x240",   "512x384",
+                                            "640x480",  "800x600",   "1024x768",
+                                            "1152x864", "1280x1024", "1600x1200"};
+        EXPECT_EQ(host::ComboItems(dialog, IDC_RESOLUTION), offered);
+        EXPECT_EQ(host::ComboSelection(dialog, IDC_RESOLUTION), 0);
+        host::PressEscape(dialog);
+    });
+}
+
+TEST_F(ResolutionTest, AStoredTableSizeSelectsItsEntryAndAPickedEntryIsSaved) {
+    host::SetDword(MainKeyPath, "ScreenWidth", 320);
+    host::SetDword(MainKeyPath, "ScreenHeight", 240);
+    RunMainDialog([](HWND dialog) {
+        EXPECT_EQ(host::ComboSelection(dialog, IDC_RESOLUTION), 1);
+        host::PickComboItem(dialog, IDC_RESOLUTION, 8);
+        host::Click(dialog, IDC_SAVE_EXIT);
+    });
+    EXPECT_EQ(Stored("ScreenWidth"), 1600u);
+    EXPECT_EQ(Stored("ScreenHeight"), 1200u);
+}
+
+TEST_F(ResolutionTest, AStoredCustomSizeIsShownAsTextAndSavedBackUntouched) {
+    host::SetDword(MainKeyPath, "ScreenWidth", 700);
+    host::SetDword(MainKeyPath, "ScreenHeight", 500);
+    RunMainDialog([](HWND dialog) {
+        EXPECT_EQ(host::ComboSelection(dialog, IDC_RESOLUTION), -1);
+        EXPECT_EQ(host::Text(dialog, IDC_RESOLUTION), "700x500");
+        host::Click(dialog, IDC_SAVE_EXIT);
+    });
+    EXPECT_EQ(Stored("ScreenWidth"), 700u);
+    EXPECT_EQ(Stored("ScreenHeight"), 500u);
+}
+
+TEST_F(ResolutionTest, TheMostNegativeSizesAreShownInFull) {
+    host::SetDword(MainKeyPath, "ScreenWidth", 0x80000000u);
+    host::SetDword(MainKeyPath, "ScreenHeight", 0x80000000u);
+    RunMainDialog([](HWND dialog) {
+        EXPECT_EQ(host::Text(dialog, IDC_RESOLUTION), "-2147483648x-2147483648");
+        host::PressEscape(dialog);
+    });
+}
+
+} // namespace
