@@ -132,7 +132,7 @@ scenario_renderers_advanced_cancel_writes_nothing() {
     advanced >/dev/null
     expect_lines "shown again" "$(shown_options)" -3 2 Stored default
     press_key Escape "$ADVANCED_CAPTION"
-    wait_until 10 eval '! xdotool search --name "^$ADVANCED_CAPTION\$" >/dev/null' || {
+    wait_until 10 eval '! xdotool search --name "^$ADVANCED_CAPTION\$" >/dev/null 2>&1' || {
         echo "    Escape did not close the dialog" >&2
         return 1
     }
