@@ -38,6 +38,8 @@ advanced() { main_dialog click 105 find "$ADVANCED_CAPTION" "$@"; }
 # The four fields of the options dialog, which is open.
 shown_options() { driver find "$ADVANCED_CAPTION" get-text 1000 get-text 1001 get-text 1002 get-text 1003; }
 
+advanced_closed() { ! xdotool search --name "^$ADVANCED_CAPTION\$" >/dev/null 2>&1; }
+
 exit_setup() {
     main_dialog click 2
     wait_setup_exit
@@ -132,7 +134,7 @@ scenario_renderers_advanced_cancel_writes_nothing() {
     advanced >/dev/null
     expect_lines "shown again" "$(shown_options)" -3 2 Stored default
     press_key Escape "$ADVANCED_CAPTION"
-    wait_until 10 eval '! xdotool search --name "^$ADVANCED_CAPTION\$" >/dev/null 2>&1' || {
+    wait_until "$E2E_PATIENCE" advanced_closed || {
         echo "    Escape did not close the dialog" >&2
         return 1
     }
