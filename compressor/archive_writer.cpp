@@ -9,18 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <new>
 #include <utility>
 
 namespace {
 
-// The game's tools keep a file name with any appended ".WAD" and its terminating zero in
+// A file name, with any appended ".WAD" and a terminating zero, has always had to fit in
 // 256 bytes; a longer name is refused rather than cut.
 constexpr size_t kNameBufferSize = 256;
 constexpr int32_t kArchiveDataStart = ArchiveHeader::kSize;
-
-// Thrown once the failure's message is printed; the run then ends with status 1.
-struct RunFailed {};
 
 bool IsFastOption(const std::string& argument) {
     static const char kOption[] = "-fast";
@@ -96,10 +92,7 @@ class LumpressRun {
     }
 
   private:
-    [[noreturn]] void Fail(const std::string& message) {
-        out_ << message;
-        throw RunFailed{};
-    }
+    [[noreturn]] void Fail(const std::string& message) { ::Fail(out_, message); }
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
@@ -272,14 +265,8 @@ int RunLumpress(const std::vector<std::string>& arguments, std::ostream& out) {
         PrintUsage(out);
         return 1;
     }
-    try {
+    return ExitStatusOf(out, [&] {
         LumpressRun run(out);
         run.Run(ParseArguments(arguments));
-        return 0;
-    } catch (const RunFailed&) {
-        return 1;
-    } catch (const std::bad_alloc&) {
-        out << "Out of memory\n";
-        return 1;
-    }
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 void Print(std::ostream& out, const char* format, ...) {
@@ -17,4 +18,21 @@ void Print(std::ostream& out, const char* format, ...) {
         out.write(text.data(), length);
     }
     va_end(arguments);
+}
+
+void Fail(std::ostream& out, const std::string& message) {
+    out << message;
+    throw RunFailed{};
+}
+
+int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const RunFailed&) {
+        return 1;
+    } catch (const std::bad_alloc&) {
+        out << "Out of memory\n";
+        return 1;
+    }
 }

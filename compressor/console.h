@@ -1,8 +1,11 @@
-// printf-style messages onto a stream, so that the programs can print to standard
-// output and tests can capture the very same text.
+// Messages of the two programs: printf-style text onto a stream, so that the programs
+// print to standard output and tests capture the very same text, and the way a run ends
+// at its first failure.
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 #if defined(__GNUC__)
 #define LUMPRESS_PRINTF_FORMAT(formatIndex, firstArgument)                                         \
@@ -12,3 +15,12 @@
 #endif
 
 void Print(std::ostream& out, const char* format, ...) LUMPRESS_PRINTF_FORMAT(2, 3);
+
+// Thrown by Fail once the failure's message is printed.
+struct RunFailed {};
+
+[[noreturn]] void Fail(std::ostream& out, const std::string& message);
+
+// Runs `body` and gives the exit status: 0 when it completes, 1 when it fails (its
+// message printed by Fail) or when memory runs out.
+int ExitStatusOf(std::ostream& out, const std::function<void()>& body);

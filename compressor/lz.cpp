@@ -150,24 +150,25 @@ template <int keyBytes> class PositionChains {
             head = base_ + static_cast<uint32_t>(nextToInsert_);
         }
     }
-    // The nearest position that begins like `at`, or -1.
-    int32_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
-    // The next farther position of the same chain, or -1; valid while `position` is in the
-    // window, since a slot is reused only once its position has left it.
-    int32_t Farther(int32_t position) const {
+    // The nearest position that begins like `at`; negative when there is none.
+    int64_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
+    // The next farther position of the same chain, negative when there is none; valid
+    // while `position` is in the window, since a slot is reused only once its position
+    // has left it.
+    int64_t Farther(int64_t position) const {
         return PositionOf(previous_[position & (kRingSize - 1)]);
     }
 
   private:
     static constexpr int kHashBits = 16;
 
-    int32_t PositionOf(uint32_t stamp) const {
-        return stamp >= base_ ? static_cast<int32_t>(stamp - base_) : -1;
-    }
+    // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
+    int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
     static uint32_t Key(const uint8_t* at) {
-        uint32_t bytes = 0;
-        for (int i = 0; i < keyBytes; ++i)
-            bytes = (bytes << 8) | at[i];
+        // Little-endian order, which compilers turn into one load on such machines.
+        uint32_t bytes = at[0] | (uint32_t{at[1]} << 8);
+        if (keyBytes == 3)
+            bytes |= uint32_t{at[2]} << 16;
         return (bytes * 2654435761u) >> (32 - kHashBits);
     }
 
@@ -187,8 +188,14 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
         uint64_t currentWord;
         std::memcpy(&candidateWord, candidate + agreeing, 8);
         std::memcpy(&currentWord, current + agreeing, 8);
-        if (candidateWord != currentWord)
+        if (candidateWord != currentWord) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // The lowest differing bit lies in the first differing byte.
+            return agreeing + __builtin_ctzll(candidateWord ^ currentWord) / 8;
+#else
             break;
+#endif
+        }
     }
     while (agreeing < most && candidate[agreeing] == current[agreeing])
         ++agreeing;
@@ -219,16 +226,16 @@ class HashChainFinder {
                                  int32_t limit) const {
         int32_t bestLength = 2;
         int32_t bestPosition = -1;
-        for (int32_t candidate = triples_.Nearest(current); candidate >= lowest;
+        for (int64_t candidate = triples_.Nearest(current); candidate >= lowest;
              candidate = triples_.Farther(candidate)) {
-            const int32_t distance = here - candidate;
+            const auto distance = static_cast<int32_t>(here - candidate);
             if (distance <= bestLength || source_[candidate + bestLength] != current[bestLength])
                 continue;
             const int32_t agreeing =
                 Agreement(source_ + candidate, current, distance < limit ? distance : limit);
             if (agreeing < limit && agreeing > bestLength) {
                 bestLength = agreeing;
-                bestPosition = candidate;
+                bestPosition = static_cast<int32_t>(candidate);
                 if (bestLength == limit - 1)
                     break;
             }
@@ -239,7 +246,7 @@ class HashChainFinder {
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
     // least 3 here, so an agreement of exactly 2 is below it).
     LzMatch NearestOfExactlyTwo(const uint8_t* current, int32_t here, int32_t lowest) const {
-        for (int32_t candidate = pairs_.Nearest(current); candidate >= lowest;
+        for (int64_t candidate = pairs_.Nearest(current); candidate >= lowest;
              candidate = pairs_.Farther(candidate)) {
             const uint8_t* bytes = source_ + candidate;
             // At distance 2 the agreement stops at 2 whatever follows.

@@ -7,18 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <utility>
 
 namespace {
-
-// Thrown once the failure's message is printed; the run then ends with status 1.
-struct RunFailed {};
-
-[[noreturn]] void Fail(std::ostream& out, const std::string& message) {
-    out << message;
-    throw RunFailed{};
-}
 
 std::string LumpLabel(size_t index, const LumpName& name) {
     return "Lump " + std::to_string(index) + " (" + PrintableName(name).data() + ")";
@@ -246,17 +237,11 @@ int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out) 
     }
     const std::string& archiveName = arguments[withOption ? 1 : 0];
     const std::string& wadName = arguments[withOption ? 2 : 1];
-    try {
+    return ExitStatusOf(out, [&] {
         const Archive archive = LoadArchive(archiveName, out);
         if (withOption && arguments[0] == "-verify")
             CheckArchive(archive, archiveName, wadName, out);
         else
             RestoreWad(archive, wadName, withOption ? "PWAD" : "IWAD", out);
-        return 0;
-    } catch (const RunFailed&) {
-        return 1;
-    } catch (const std::bad_alloc&) {
-        out << "Out of memory\n";
-        return 1;
-    }
+    });
 }

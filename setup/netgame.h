@@ -1,9 +1,25 @@
-// The Netgame Settings dialog (resource 1002) and its key.
+// The Netgame Settings dialog (resource 1002) and its key: the number of players,
+// this machine's player number, the port, seven node fields, the drone and its view,
+// and the game mode. OK writes the Netgame key at once; Cancel leaves it alone.
 #ifndef VARNIX_SETUP_NETGAME_H
 #define VARNIX_SETUP_NETGAME_H
 
 #include "platform.h"
 
+// Runs the dialog, owned by the main dialog, when its Netgame box has just been
+// checked; does nothing when the box has just been unchecked.
 void OpenNetgameDialog(HWND mainDialog);
+
+INT_PTR CALLBACK NetgameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shows the stored settings, or their defaults, in the open dialog.
+void LoadNetgameSettings(HWND dialog);
+// Writes every value of the dialog to the Netgame key; does nothing when the key
+// cannot be created.
+void SaveNetgameSettings(HWND dialog);
+
+// The view interlock. Each is called after the clicked box has toggled itself.
+void OnDroneClicked(HWND dialog);
+void OnViewClicked(HWND dialog, int id);
 
 #endif

@@ -81,6 +81,9 @@ void LoadResolution(HWND combo, SettingsKey key) {
             return;
         }
     }
+    // Setting the text alone would leave the list's entry 0 selected, and the next
+    // save would then write that entry instead of the stored resolution.
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     char text[ResolutionTextSize];
     FormatResolution(text, width, height);
     SetWindowTextA(combo, text);

@@ -1,9 +1,24 @@
-// The main dialog's tooltips.
+// The main dialog's tooltips: one tooltip control, owned by the main dialog, that
+// shows a one-line description while the pointer rests over a described control.
 #ifndef VARNIX_SETUP_TOOLTIPS_H
 #define VARNIX_SETUP_TOOLTIPS_H
 
 #include "platform.h"
 
+struct TooltipRow {
+    int controlId;
+    const char* text;
+};
+
+// The described controls of the main dialog in the order of registration, ended by a
+// row without text. Controls..., Heap Size and its label have no tip.
+extern const TooltipRow TooltipTable[];
+
+// Creates the tooltip control and registers every row of the table; without the
+// control the dialog simply has no tips.
 void CreateTooltips(HWND mainDialog);
+
+// Registers one control: its whole window shows the text, which must outlive the dialog.
+void AddTooltip(HWND mainDialog, int controlId, const char* text);
 
 #endif

@@ -38,11 +38,10 @@ int CopyText(const std::string& text, LPSTR destination, int size) {
     return count;
 }
 
+// As under Windows, setting a combo box's own text leaves its list selection alone:
+// a program that shows a text which is no list entry clears the selection itself.
 void SetText(HostWindow* window, LPCSTR text) {
     window->text = text ? text : "";
-    if (IsClass(window, "COMBOBOX")) {
-        window->selection = -1; // its own text no longer is a list entry
-    }
 }
 
 LRESULT Unmodelled(HostWindow* window, UINT message) {

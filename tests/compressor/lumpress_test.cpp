@@ -10,7 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 namespace {
 
@@ -384,6 +387,39 @@ TEST_F(InTemporaryDirectory, CompleteRunReplacesAnEarlierArchiveAndLeavesNoTempo
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
     const Bytes archive = ReadFileBytes("b.WAD");
     EXPECT_EQ(Bytes(archive.begin(), archive.begin() + 4), TextBytes("LMPZ"));
+}
+
+// Files may grow to `bytes` at most while it lives; a write beyond fails instead of
+// raising a signal.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+  private:
+    rlimit previous_{};
+};
+
+TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFile) {
+    WriteFileBytes("a.WAD", BuildWad({Lump("PERIOD", Periodic(256, 8))}));
+    WriteFileBytes("b.WAD", kEarlierArchive);
+    RunResult run;
+    {
+        const FileSizeLimit limit(1024);
+        run = RunLumpressCapturing({"a", "b"});
+    }
+    EXPECT_EQ(run.status, 1);
+    const std::string failure = "error writing output file\n";
+    ASSERT_GE(run.output.size(), failure.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -350,6 +350,45 @@ void RunRepaint(Session& session, char**) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+// Where a control shows on the screen: the pixel at its centre, for the pointer.
+void RunCentre(Session& session, char** arguments) {
+    RECT box;
+    GetWindowRect(Control(session, arguments[0]), &box);
+    std::printf("%ld %ld\n", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+bool IsTooltipClass(HWND window) {
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    return _stricmp(className, "tooltips_class32") == 0;
+}
+
+BOOL CALLBACK FindShownTooltip(HWND window, LPARAM found) {
+    auto* result = reinterpret_cast<HWND*>(found);
+    if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == *result &&
+        IsTooltipClass(window)) {
+        *result = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tip window of `owner` that shows now, or null.
+HWND ShownTooltip(HWND owner) {
+    HWND found = owner;
+    EnumWindows(FindShownTooltip, reinterpret_cast<LPARAM>(&found));
+    return found == owner ? nullptr : found;
+}
+
+// A tip shows only after the pointer has rested a moment, so this waits for one; a
+// tooltip control answers WM_GETTEXT with the tip it shows.
+void RunTooltip(Session& session, char** arguments) {
+    const DWORD waitMs = static_cast<DWORD>(ParseNumber(arguments[0]));
+    HWND tip = nullptr;
+    if (WaitUntil(waitMs, [&] { return (tip = ShownTooltip(CurrentDialog(session))); }))
+        std::printf("%s\n", TextOf(session, tip).c_str());
+}
+
 struct Command {
     const char* name;
     int argumentCount;
@@ -374,6 +413,8 @@ const Command kCommands[] = {
     {"combo-select", 2, RunComboSelect, "ID INDEX: pick that entry from the list"},
     {"controls", 0, RunControls, ": print the dialog, then each control (dialog units)"},
     {"repaint", 0, RunRepaint, ": paint the dialog now (before a screenshot)"},
+    {"centre", 1, RunCentre, "ID: print the screen pixel X Y at the control's centre"},
+    {"tooltip", 1, RunTooltip, "MS: wait up to MS for a tip of the dialog; print its text"},
     {nullptr, 0, nullptr, nullptr},
 };
 

@@ -197,6 +197,15 @@ wait_for_file() {
     }
 }
 
+# rest_pointer_on ID: moves the mouse pointer onto the centre of the main dialog's
+# control ID and nudges it there, as a hand comes to rest, so that the control sees
+# the pointer arrive and move.
+rest_pointer_on() {
+    local x y
+    read -r x y < <(main_dialog centre "$1")
+    xdotool mousemove "$x" "$y" sleep 0.1 mousemove "$((x + 1))" "$((y + 1))"
+}
+
 # capture_window CAPTION FILE: saves the window with that caption, as Wine has
 # drawn it on the display, as a PNG picture.
 capture_window() {

@@ -233,7 +233,9 @@ TEST_F(HostModelTest, GetDlgItemIntReadsAsWin32Does) {
     });
 }
 
-TEST_F(HostModelTest, ComboSelectionEndsWhenItsTextIsSetOrTyped) {
+// As under Windows, only typing ends the selection: a program that sets a text which
+// is no list entry clears the selection itself.
+TEST_F(HostModelTest, ComboSelectionEndsWhenItsTextIsTypedButNotWhenItIsSet) {
     TemplateWriter w = PlainDialog(1);
     w.Item(WS_CHILD | CBS_DROPDOWN, 0, 0, 1, 1, 10, 0x85, "");
     RunWithUser(w.Get(), [](HWND dialog) {
@@ -246,8 +248,8 @@ TEST_F(HostModelTest, ComboSelectionEndsWhenItsTextIsSetOrTyped) {
         EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 2, 0), CB_ERR);
         EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
         EXPECT_EQ(host::Text(dialog, 10), "two");
-        SetWindowTextA(combo, "two");
-        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        SetWindowTextA(combo, "three");
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
         host::PickComboItem(dialog, 10, 0);
         EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
         host::Type(dialog, 10, "700x500");

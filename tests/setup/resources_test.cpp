@@ -1,5 +1,5 @@
-// The main dialog as setup.rc compiles it (the .res bytes the host embeds), against
-// the table of its controls: ids, classes, texts, positions and style bits.
+// The dialogs as setup.rc compiles them (the .res bytes the host embeds), against
+// the tables of their controls: ids, classes, texts, positions and style bits.
 #include "host_fixture.h"
 #include "resource.h"
 
@@ -34,6 +34,59 @@ const ExpectedControl MainDialogControls[] = {
     {0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+const ExpectedControl NetgameDialogControls[] = {
+    {0, "STATIC", "&Player", 4, 6, 28, 8, 0x50020000},
+    {205, "EDIT", "", 32, 4, 16, 12, 0x50832000},
+    {0, "STATIC", "P&layers", 4, 22, 28, 8, 0x50020000},
+    {200, "EDIT", "", 32, 20, 16, 12, 0x50832000},
+    {0, "STATIC", "P&ort:", 52, 6, 56, 8, 0x50020000},
+    {109, "EDIT", "", 52, 20, 56, 12, 0x50832000},
+    {0, "STATIC", "Node &1", 4, 38, 28, 8, 0x50020000},
+    {220, "EDIT", "", 32, 36, 76, 12, 0x50830080},
+    {0, "STATIC", "Node &2", 4, 54, 28, 8, 0x50020000},
+    {221, "EDIT", "", 32, 52, 76, 12, 0x50810080},
+    {0, "STATIC", "Node &3", 4, 70, 28, 8, 0x50020000},
+    {222, "EDIT", "", 32, 68, 76, 12, 0x50810080},
+    {0, "STATIC", "Node &4", 4, 86, 28, 8, 0x50020000},
+    {223, "EDIT", "", 32, 84, 76, 12, 0x50810080},
+    {0, "STATIC", "Node &5", 4, 102, 28, 8, 0x50020000},
+    {224, "EDIT", "", 32, 100, 76, 12, 0x50810080},
+    {0, "STATIC", "Node &6", 4, 118, 28, 8, 0x50020000},
+    {225, "EDIT", "", 32, 116, 76, 12, 0x50810080},
+    {0, "STATIC", "Node &7", 4, 134, 28, 8, 0x50020000},
+    {226, "EDIT", "", 32, 132, 76, 12, 0x50810080},
+    {201, "BUTTON", "&Drone", 4, 148, 50, 8, 0x50030003},
+    {202, "BUTTON", "&Back", 58, 148, 50, 8, 0x50010003},
+    {203, "BUTTON", "&Left", 4, 160, 50, 8, 0x50010003},
+    {204, "BUTTON", "&Right", 58, 160, 50, 8, 0x50010003},
+    {206, "BUTTON", "&Co-operative", 4, 172, 54, 8, 0x50030009},
+    {207, "BUTTON", "&Deathmatch", 58, 172, 54, 8, 0x50000009},
+    {208, "BUTTON", "&Deathmatch 2", 4, 184, 58, 8, 0x50000009},
+    {1, "BUTTON", "OK", 4, 196, 50, 14, 0x50030001},
+    {2, "BUTTON", "Cancel", 58, 196, 50, 14, 0x50010000},
+    {0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+// The compiled controls, in template (tab) order, against a table ended by a row
+// without a class.
+void ExpectControls(const host::DialogInfo& dialog, const ExpectedControl* table) {
+    std::size_t row = 0;
+    for (const ExpectedControl* expected = table; expected->className; ++expected, ++row) {
+        ASSERT_LT(row, dialog.controls.size());
+        const host::Control& control = dialog.controls[row];
+        EXPECT_EQ(control.id, expected->id) << "row " << row;
+        EXPECT_EQ(control.className, expected->className) << expected->id;
+        EXPECT_EQ(control.text, expected->text) << expected->id;
+        EXPECT_EQ(control.x, expected->x) << expected->id;
+        EXPECT_EQ(control.y, expected->y) << expected->id;
+        EXPECT_EQ(control.cx, expected->cx) << expected->id;
+        EXPECT_EQ(control.cy, expected->cy) << expected->id;
+        EXPECT_EQ(control.style, expected->style) << std::hex << expected->id;
+        EXPECT_EQ(control.exStyle, 0u) << expected->id;
+    }
+    EXPECT_EQ(dialog.controls.size(), row);
+}
+
 using ResourcesTest = HostTest;
 
 TEST_F(ResourcesTest, TheMainDialogIsCompiledAsItsTableSays) {
@@ -51,22 +104,24 @@ TEST_F(ResourcesTest, TheMainDialogIsCompiledAsItsTableSays) {
     EXPECT_EQ(dialog.pointSize, 8);
     EXPECT_EQ(dialog.font, "MS Shell Dlg");
 
-    std::size_t row = 0;
-    for (const ExpectedControl* expected = MainDialogControls; expected->className;
-         ++expected, ++row) {
-        ASSERT_LT(row, dialog.controls.size());
-        const host::Control& control = dialog.controls[row];
-        EXPECT_EQ(control.id, expected->id) << "row " << row;
-        EXPECT_EQ(control.className, expected->className) << expected->id;
-        EXPECT_EQ(control.text, expected->text) << expected->id;
-        EXPECT_EQ(control.x, expected->x) << expected->id;
-        EXPECT_EQ(control.y, expected->y) << expected->id;
-        EXPECT_EQ(control.cx, expected->cx) << expected->id;
-        EXPECT_EQ(control.cy, expected->cy) << expected->id;
-        EXPECT_EQ(control.style, expected->style) << std::hex << expected->id;
-        EXPECT_EQ(control.exStyle, 0u) << expected->id;
-    }
-    EXPECT_EQ(dialog.controls.size(), row);
+    ExpectControls(dialog, MainDialogControls);
+}
+
+TEST_F(ResourcesTest, TheNetgameDialogIsCompiledAsItsTableSays) {
+    LPCDLGTEMPLATEA compiled = host::ProgramDialogTemplate(IDD_NETGAME);
+    ASSERT_NE(compiled, nullptr);
+    host::DialogInfo dialog = host::DescribeTemplate(compiled);
+    EXPECT_FALSE(dialog.extended);
+    EXPECT_EQ(dialog.style, 0x90C000C0u); // a modal frame and no system menu
+    EXPECT_EQ(dialog.exStyle, 0u);
+    EXPECT_EQ(dialog.x, 20);
+    EXPECT_EQ(dialog.y, 0);
+    EXPECT_EQ(dialog.cx, 112);
+    EXPECT_EQ(dialog.cy, 214);
+    EXPECT_EQ(dialog.caption, "Netgame Settings");
+    EXPECT_EQ(dialog.pointSize, 8);
+    EXPECT_EQ(dialog.font, "MS Shell Dlg");
+    ExpectControls(dialog, NetgameDialogControls);
 }
 
 } // namespace
