@@ -1,3 +1,225 @@
+// The Advanced Settings dialog: one label and edit field per option of the
+// selected rendering plug-in, filled from the plug-in's own registry key (or its
+// defaults) and written back on OK. Its template is built in memory on the first
+// use and kept in the plug-in's entry.
+#include "dlgtemplate.h"
 #include "renderers.h"
+#include "resource.h"
+#include "settings.h"
+#include "setup.h"
 
-void ShowRendererOptions(HWND) {}
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char OptionsCaption[] = "Advanced Settings";
+constexpr WORD OptionsWidth = 128;
+constexpr SIZE_T OptionsTemplateSize = 1024;
+constexpr int OptionTextSize = 256; // a string option shows and saves at most 255 characters
+
+// Layout in dialog units: one 16-unit row per option, the buttons below the last.
+constexpr short FirstRowY = 4;
+constexpr short RowHeight = 16;
+constexpr short ButtonsToBottom = 18;
+constexpr WORD LabelId = 0; // labels are never addressed
+
+// Fields of one group from the first, so the arrow keys move among them; integer
+// fields take only digits from the keyboard (a stored negative number still shows).
+constexpr DWORD LabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT;
+constexpr DWORD FieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD FirstFieldStyle = WS_GROUP;
+constexpr DWORD IntegerFieldStyle = ES_NUMBER;
+constexpr DWORD OkStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD CancelStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+const RendererOption NoOptions[] = {{nullptr, 0, 0, 0}};
+
+// The entry's option table. A plug-in that accepted without a RendererInfo or
+// without a table is one without options.
+const RendererOption* RendererOptionsOf(const RendererEntry* entry) {
+    const RendererInfo* info = entry->query.info;
+    return info && info->options ? info->options : NoOptions;
+}
+
+DWORD OptionFieldStyle(const RendererOption& option, int index) {
+    DWORD style = FieldStyle;
+    if (index == 0) {
+        style |= FirstFieldStyle;
+    }
+    if (!option.isString) {
+        style |= IntegerFieldStyle;
+    }
+    return style;
+}
+
+// The signed 32-bit default of an integer option (the low half of the field on
+// 64-bit Windows).
+int IntegerDefault(const RendererOption& option) {
+    return static_cast<int>(static_cast<DWORD>(option.defaultValue));
+}
+
+const char* StringDefault(const RendererOption& option) {
+    const char* text = reinterpret_cast<const char*>(option.defaultValue);
+    return text ? text : "";
+}
+
+void LoadOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
+    if (option.isString) {
+        char text[OptionTextSize];
+        std::snprintf(text, sizeof text, "%s", StringDefault(option)); // a longer default is cut
+        ReadStringSetting(key, option.name, text, sizeof text);
+        SetDlgItemTextA(dialog, id, text);
+    } else {
+        int value = ReadDwordSetting(key, option.name, IntegerDefault(option));
+        SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
+    }
+}
+
+void SaveOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
+    if (option.isString) {
+        char text[OptionTextSize];
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        WriteStringSetting(key, option.name, text);
+    } else {
+        int value = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
+        WriteDwordSetting(key, option.name, value);
+    }
+}
+
+// Calls visit(dialog, id, key, option) for every option in table order.
+void ForEachOption(HWND dialog, const RendererEntry* entry, SettingsKey key,
+                   void (*visit)(HWND, int, SettingsKey, const RendererOption&)) {
+    int id = IDC_OPTION_FIELD_FIRST;
+    for (const RendererOption* option = RendererOptionsOf(entry); option->name; ++option) {
+        visit(dialog, id++, key, *option);
+    }
+}
+
+void RendererKeyPath(char (&path)[RendererKeyPathSize], const RendererEntry* entry) {
+    FormatRendererKeyPath(path, entry->name, std::strlen(entry->name));
+}
+
+BOOL OnOptionsInit(HWND dialog, LPARAM entry) {
+    SetWindowLongPtrA(dialog, DWLP_USER, entry);
+    LoadRendererOptions(dialog, reinterpret_cast<const RendererEntry*>(entry));
+    return TRUE; // the focus goes to the first tab stop
+}
+
+const RendererEntry* EntryOf(HWND dialog) {
+    return reinterpret_cast<const RendererEntry*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+BOOL OnOptionsCommand(HWND dialog, WORD command) {
+    switch (command) {
+    case IDOK:
+        SaveRendererOptions(dialog, EntryOf(dialog));
+        EndDialog(dialog, 1);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Writes the whole template; false when it does not fit between buffer and end.
+bool WriteOptionsTemplate(BYTE* buffer, const BYTE* end, const RendererOption* options) {
+    BYTE* position = BeginDialogTemplate(buffer, end, OptionsCaption, OptionsWidth);
+    short y = FirstRowY;
+    int count = 0;
+    for (; options[count].name; ++count, y += RowHeight) {
+        const RendererOption& option = options[count];
+        position = AppendDialogItem(position, end, option.name, 4, y + 2, 88, 8, LabelStyle,
+                                    LabelId, StaticClass);
+        position =
+            AppendDialogItem(position, end, nullptr, 92, y, 32, 12, OptionFieldStyle(option, count),
+                             IDC_OPTION_FIELD_FIRST + count, EditClass);
+    }
+    position = AppendDialogItem(position, end, "OK", 12, y, 50, 14, OkStyle, IDOK, ButtonClass);
+    position = AppendDialogItem(position, end, "Cancel", 66, y, 50, 14, CancelStyle, IDCANCEL,
+                                ButtonClass);
+    if (!position) {
+        return false;
+    }
+    SetDialogTemplateSize(buffer, 2 * count + 2, y + ButtonsToBottom);
+    return true;
+}
+
+RendererEntry* SelectedRenderer(HWND mainDialog) {
+    LRESULT selection = SendDlgItemMessageA(mainDialog, IDC_DLL, CB_GETCURSEL, 0, 0);
+    if (selection == CB_ERR) {
+        return nullptr;
+    }
+    return reinterpret_cast<RendererEntry*>(SendDlgItemMessageA(mainDialog, IDC_DLL, CB_GETITEMDATA,
+                                                                static_cast<WPARAM>(selection), 0));
+}
+
+} // namespace
+
+bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
+                           std::size_t nameLength) {
+    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
+                               static_cast<int>(nameLength), name);
+    return length >= 0 && length < RendererKeyPathSize;
+}
+
+void ShowRendererOptions(HWND mainDialog) {
+    RendererEntry* entry = SelectedRenderer(mainDialog);
+    if (!entry) {
+        return;
+    }
+    if (!entry->optionsTemplate) {
+        entry->optionsTemplate = BuildRendererOptionsTemplate(RendererOptionsOf(entry));
+    }
+    INT_PTR result = DialogBoxIndirectParamA(
+        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(entry->optionsTemplate), mainDialog,
+        RendererOptionsProc, reinterpret_cast<LPARAM>(entry));
+    if (result == -1) {
+        ReportFatal("Help!");
+    }
+}
+
+// A table too large for the usual block gets a larger one: the builder refuses
+// what does not fit, and the template is built again in twice the room.
+HGLOBAL BuildRendererOptionsTemplate(const RendererOption* options) {
+    for (SIZE_T size = OptionsTemplateSize;; size *= 2) {
+        HGLOBAL block = AllocateTemplateBlock(size);
+        BYTE* buffer = static_cast<BYTE*>(GlobalLock(block));
+        bool complete = WriteOptionsTemplate(buffer, buffer + size, options);
+        GlobalUnlock(block);
+        if (complete) {
+            return block;
+        }
+        GlobalFree(block);
+    }
+}
+
+INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnOptionsInit(dialog, lParam);
+    case WM_COMMAND:
+        return OnOptionsCommand(dialog, LOWORD(wParam));
+    }
+    return FALSE;
+}
+
+void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = OpenSettingsKey(path);
+    ForEachOption(dialog, entry, key, LoadOption);
+    CloseSettingsKey(key);
+}
+
+void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = CreateSettingsKey(path, KEY_SET_VALUE);
+    if (!key) {
+        return;
+    }
+    ForEachOption(dialog, entry, key, SaveOption);
+    CloseSettingsKey(key);
+}

@@ -1,4 +1,113 @@
+// Discovery and release of the rendering plug-ins listed in the DLL combo box.
 #include "renderers.h"
+#include "resource.h"
 
-void FindRenderers(HWND) {}
-void ReleaseAllRenderers(HWND) {}
+#include <cstring>
+
+namespace {
+
+constexpr char RendererPattern[] = "*.dll";
+constexpr std::size_t ExtensionLength = 4; // the last four characters, ".dll" in any case
+
+// The entry's name is the file name less its last four characters, whatever they
+// are. A name too long for the plug-in's registry key is refused before anything
+// is allocated or loaded.
+char* CopyRendererName(const char* fileName) {
+    std::size_t length = std::strlen(fileName);
+    char path[RendererKeyPathSize];
+    if (length < ExtensionLength ||
+        !FormatRendererKeyPath(path, fileName, length - ExtensionLength)) {
+        return nullptr;
+    }
+    std::size_t nameLength = length - ExtensionLength;
+    char* name = new char[nameLength + 1];
+    std::memcpy(name, fileName, nameLength);
+    name[nameLength] = '\0';
+    return name;
+}
+
+// An export's address has the generic type; "GorgeAPI" has the interface's. The
+// detour through void(*)() is the cast the compiler accepts between the two.
+RendererApi AsRendererApi(FARPROC address) {
+    return reinterpret_cast<RendererApi>(reinterpret_cast<void (*)()>(address));
+}
+
+// Loads the library, finds its export and asks it. True when it accepted; the
+// entry then holds everything ReleaseRenderer needs, whatever the outcome.
+bool QueryRenderer(RendererEntry* entry, const char* fileName) {
+    entry->module = LoadLibraryA(fileName);
+    if (!entry->module) {
+        return false;
+    }
+    entry->api = AsRendererApi(GetProcAddress(entry->module, RendererApiName));
+    if (!entry->api) {
+        return false;
+    }
+    entry->query.size = sizeof(RendererQuery);
+    entry->query.version = RendererQueryVersion;
+    return entry->api(&entry->query, 0) == 0;
+}
+
+void ListRenderer(HWND combo, RendererEntry* entry) {
+    LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->name));
+    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(entry));
+}
+
+} // namespace
+
+void FindRenderers(HWND combo) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(RendererPattern, &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        ProbeRenderer(combo, found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void ProbeRenderer(HWND combo, const char* fileName) {
+    char* name = CopyRendererName(fileName);
+    if (!name) {
+        return;
+    }
+    RendererEntry* entry = new RendererEntry{};
+    entry->name = name;
+    if (QueryRenderer(entry, fileName)) {
+        ListRenderer(combo, entry);
+    } else {
+        ReleaseRenderer(entry);
+    }
+}
+
+void ReleaseRenderer(RendererEntry* entry) {
+    if (!entry) {
+        return;
+    }
+    delete[] entry->name;
+    if (entry->query.cleanup) {
+        entry->query.cleanup();
+    }
+    if (entry->module) {
+        FreeLibrary(entry->module);
+    }
+    if (entry->optionsTemplate) {
+        GlobalFree(entry->optionsTemplate);
+    }
+    delete entry;
+}
+
+void ReleaseAllRenderers(HWND mainDialog) {
+    HWND combo = GetDlgItem(mainDialog, IDC_DLL);
+    LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index) {
+        WPARAM item = static_cast<WPARAM>(index);
+        LRESULT data = SendMessageA(combo, CB_GETITEMDATA, item, 0);
+        if (data != 0) {
+            ReleaseRenderer(reinterpret_cast<RendererEntry*>(data));
+            SendMessageA(combo, CB_SETITEMDATA, item, 0);
+        }
+    }
+}

@@ -1,0 +1,343 @@
+// The Advanced Settings dialog: its template, and the loading and saving of a
+// plug-in's options through the real dialog procedure, opened from the main
+// dialog's Advanced... button.
+#include "renderer_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace renderer_test;
+
+namespace {
+
+const char SoftKey[] = "Software\\Kettlewing\\Varnix\\soft.dll";
+
+const RendererOption SoftOptions[] = {
+    {"Gamma", 0, -3, 0},
+    {"Title", 0, reinterpret_cast<INT_PTR>("Varnix"), 1},
+    {"Detail", 0, 2, 0},
+    {nullptr, 0, 0, 0},
+};
+
+std::vector<std::string> FieldTexts(HWND dialog) {
+    return {host::Text(dialog, 1000), host::Text(dialog, 1001), host::Text(dialog, 1002)};
+}
+
+class RendererOptionsTest : public RendererTest {
+  protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        PublishedInfo().options = SoftOptions;
+        AddPlugin("soft.dll", Accepts);
+    }
+};
+
+TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
+    HWND mainDialog = nullptr;
+    host::DialogInfo shown;
+    RunMainDialog([&](HWND dialog) {
+        mainDialog = dialog;
+        host::QueueUser([&](HWND options) {
+            shown = host::Describe(options);
+            EXPECT_EQ(host::Owner(options), mainDialog);
+            host::PressEscape(options);
+        });
+        host::Click(dialog, IDC_ADVANCED);
+    });
+    EXPECT_EQ(shown.caption, "Advanced Settings");
+    EXPECT_EQ(shown.cx, 128);
+    EXPECT_EQ(shown.cy, 22 + 16 * 3);
+    ASSERT_EQ(shown.controls.size(), 8u);
+    for (int i = 0; i < 3; ++i) {
+        const host::Control& label = shown.controls[2 * i];
+        const host::Control& field = shown.controls[2 * i + 1];
+        int y = 4 + 16 * i;
+        EXPECT_EQ(label.className, "STATIC");
+        EXPECT_EQ(label.text, SoftOptions[i].name);
+        EXPECT_EQ((std::vector<int>{label.id, label.x, label.y, label.cx, label.cy}),
+                  (std::vector<int>{0, 4, y + 2, 88, 8}));
+        EXPECT_EQ(label.style, 0x50000000u);
+        EXPECT_EQ(field.className, "EDIT");
+        EXPECT_EQ((std::vector<int>{field.id, field.x, field.y, field.cx, field.cy}),
+                  (std::vector<int>{1000 + i, 92, y, 32, 12}));
+        DWORD group = i == 0 ? 0x00020000 : 0;
+        DWORD number = SoftOptions[i].isString ? 0 : 0x2000;
+        EXPECT_EQ(field.style, 0x50810080u | group | number) << "field " << i;
+    }
+    const host::Control& ok = shown.controls[6];
+    const host::Control& cancel = shown.controls[7];
+    EXPECT_EQ((std::vector<int>{ok.id, ok.x, ok.y, ok.cx, ok.cy}),
+              (std::vector<int>{IDOK, 12, 52, 50, 14}));
+    EXPECT_EQ(ok.style, 0x50030001u);
+    EXPECT_EQ(ok.text, "OK");
+    EXPECT_EQ((std::vector<int>{cancel.id, cancel.x, cancel.y, cancel.cx, cancel.cy}),
+              (std::vector<int>{IDCANCEL, 66, 52, 50, 14}));
+    EXPECT_EQ(cancel.style, 0x50010000u);
+    EXPECT_EQ(cancel.text, "Cancel");
+}
+
+TEST_F(RendererOptionsTest, ShowsTheDefaultsWithoutAKeyAndCancelWritesNothing) {
+    OpenAdvanced([](HWND dialog) {
+        EXPECT_EQ(FieldTexts(dialog), (std::vector<std::string>{"-3", "Varnix", "2"}));
+        host::Type(dialog, 1001, "Changed");
+        host::PressEscape(dialog);
+    });
+    EXPECT_FALSE(host::KeyExists(SoftKey));
+    EXPECT_EQ(host::OpenKeyCount(), 0);
+}
+
+TEST_F(RendererOptionsTest, ShowsStoredValuesAndDefaultsForValuesOfTheOtherType) {
+    host::SetDword(SoftKey, "Gamma", 0xFFFFFF85); // -123
+    host::SetString(SoftKey, "Title", "Night");
+    host::SetString(SoftKey, "Detail", "7"); // a string where a number belongs
+    OpenAdvanced([](HWND dialog) {
+        EXPECT_EQ(FieldTexts(dialog), (std::vector<std::string>{"-123", "Night", "2"}));
+        host::PressEscape(dialog);
+    });
+    EXPECT_EQ(host::GetString(SoftKey, "Detail"), "7");
+}
+
+TEST_F(RendererOptionsTest, OkWritesEveryOptionWithItsTypeEvenUnchanged) {
+    OpenAdvanced(host::PressEnter);
+    EXPECT_EQ(host::ValueNames(SoftKey), (std::vector<std::string>{"Gamma", "Title", "Detail"}));
+    EXPECT_EQ(host::GetDword(SoftKey, "Gamma"), 0xFFFFFFFDu); // the negative default, unchanged
+    EXPECT_EQ(host::GetString(SoftKey, "Title"), "Varnix");
+    EXPECT_EQ(host::GetDword(SoftKey, "Detail"), 2u);
+    EXPECT_EQ(host::OpenKeyCount(), 0);
+}
+
+TEST_F(RendererOptionsTest, OkSavesWhatTheFieldsHold) {
+    struct Edit {
+        int id;
+        std::string typed;
+        const char* name;
+        host::RegistryValue saved;
+    };
+    const std::string longText(300, 'w');
+    const std::vector<BYTE> first255(255, 'w');
+    std::vector<BYTE> longSaved = first255;
+    longSaved.push_back(0);
+    const Edit edits[] = {
+        {1000, "", "Gamma", {REG_DWORD, {0, 0, 0, 0}}},
+        {1000, "4096", "Gamma", {REG_DWORD, {0x00, 0x10, 0, 0}}},
+        {1001, "", "Title", {REG_SZ, {0}}},
+        {1001, longText, "Title", {REG_SZ, longSaved}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(std::string(edit.name) + " typed as \"" + edit.typed.substr(0, 8) + "\"");
+        OpenAdvanced([&](HWND dialog) {
+            host::Type(dialog, edit.id, edit.typed);
+            host::Click(dialog, IDOK);
+        });
+        std::optional<host::RegistryValue> value = host::GetValue(SoftKey, edit.name);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, edit.saved.type);
+        EXPECT_EQ(value->data, edit.saved.data);
+    }
+}
+
+TEST_F(RendererOptionsTest, AStringDefaultLongerThanTheFieldIsCut) {
+    const std::string longDefault(300, 'd');
+    const RendererOption options[] = {
+        {"Banner", 0, reinterpret_cast<INT_PTR>(longDefault.c_str()), 1},
+        {nullptr, 0, 0, 0},
+    };
+    PublishedInfo().options = options;
+    OpenAdvanced([](HWND dialog) {
+        EXPECT_EQ(host::Text(dialog, 1000), std::string(255, 'd'));
+        host::PressEnter(dialog);
+    });
+    EXPECT_EQ(host::GetString(SoftKey, "Banner"), std::string(255, 'd'));
+}
+
+TEST_F(RendererOptionsTest, ReusesAPluginsTemplateAndBuildsOnePerPlugin) {
+    AddPlugin("hard.dll", Accepts);
+    RunMainDialog([](HWND dialog) {
+        host::PickComboItem(dialog, IDC_DLL, 0);
+        host::QueueUser(host::PressEscape);
+        host::Click(dialog, IDC_ADVANCED);
+        HGLOBAL first = EntryOfItem(dialog, 0)->optionsTemplate;
+        ASSERT_NE(first, nullptr);
+        host::QueueUser(host::PressEnter);
+        host::Click(dialog, IDC_ADVANCED);
+        EXPECT_EQ(EntryOfItem(dialog, 0)->optionsTemplate, first);
+        EXPECT_EQ(host::LiveGlobalBlocks(), 1);
+
+        host::PickComboItem(dialog, IDC_DLL, 1);
+        host::QueueUser(host::PressEscape);
+        host::Click(dialog, IDC_ADVANCED);
+        EXPECT_NE(EntryOfItem(dialog, 1)->optionsTemplate, nullptr);
+        EXPECT_EQ(host::LiveGlobalBlocks(), 2);
+    });
+    EXPECT_EQ(host::LiveGlobalBlocks(), 0);
+}
+
+TEST_F(RendererTest, PluginsWithoutOptionsGetOnlyTheButtons) {
+    AddPlugin("bare.dll", AcceptsWithoutInfo);
+    AddPlugin("empty.dll", AcceptsWithoutOptions);
+    for (int item = 0; item < 2; ++item) {
+        OpenAdvanced(
+            [](HWND dialog) {
+                host::DialogInfo shown = host::Describe(dialog);
+                EXPECT_EQ(shown.cy, 22);
+                ASSERT_EQ(shown.controls.size(), 2u);
+                EXPECT_EQ(shown.controls[0].id, IDOK);
+                EXPECT_EQ(shown.controls[1].id, IDCANCEL);
+                host::PressEnter(dialog);
+            },
+            item);
+    }
+    EXPECT_TRUE(host::ValueNames("Software\\Kettlewing\\Varnix\\bare.dll").empty());
+    EXPECT_TRUE(host::ValueNames("Software\\Kettlewing\\Varnix\\empty.dll").empty());
+}
+
+TEST_F(RendererTest, AdvancedDoesNothingWithoutASelectedPlugin) {
+    RunMainDialog([](HWND dialog) {
+        host::Click(dialog, IDC_ADVANCED); // a dialog opening here would find no user
+        EXPECT_EQ(host::LiveGlobalBlocks(), 0);
+    });
+}
+
+TEST_F(RendererOptionsTest, AKeyThatCannotBeCreatedSavesNothing) {
+    host::FailKeyCreation(true);
+    OpenAdvanced([](HWND dialog) {
+        host::Type(dialog, 1000, "5");
+        host::PressEnter(dialog);
+    });
+    EXPECT_FALSE(host::KeyExists(SoftKey));
+    EXPECT_EQ(host::OpenKeyCount(), 0);
+}
+
+// The death test's child shows what ReportFatal put in its message box.
+void PrintMessageBoxes() {
+    for (const host::MessageBoxShown& box : host::MessageBoxes()) {
+        std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+    }
+}
+
+TEST_F(RendererOptionsTest, ADialogThatCannotBeCreatedEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            std::atexit(PrintMessageBoxes);
+            RunMainDialog([](HWND dialog) {
+                host::FailNextDialogCreation();
+                host::Click(dialog, IDC_ADVANCED);
+            });
+        },
+        ::testing::ExitedWithCode(1), "\\[Error\\] Help!");
+}
+
+// ---- The template's bytes -------------------------------------------------------------
+
+WORD WordAt(const BYTE* bytes, size_t offset) {
+    WORD value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+size_t SkipText(const BYTE* bytes, size_t offset) {
+    while (WordAt(bytes, offset) != 0) {
+        offset += 2;
+    }
+    return offset + 2;
+}
+
+size_t AlignedTo4(size_t offset) {
+    return (offset + 3) & ~size_t{3};
+}
+
+// The offset just past the last item, found by walking the template's variable parts.
+size_t TemplateEnd(const BYTE* bytes) {
+    size_t offset = SkipText(bytes, 22);  // caption
+    offset = SkipText(bytes, offset + 2); // point size, typeface
+    for (int item = 0; item < WordAt(bytes, 8); ++item) {
+        offset = SkipText(bytes, AlignedTo4(offset) + 22) + 2; // fixed part, text, data size
+    }
+    return AlignedTo4(offset);
+}
+
+// Builds the template of n options with labels of the given length and hands its
+// bytes to check.
+template <typename Check> void WithTemplate(int n, size_t labelLength, Check check) {
+    std::vector<std::string> labels;
+    for (int i = 0; i < n; ++i) {
+        labels.push_back(
+            (std::to_string(i) + std::string(labelLength, 'L')).substr(0, labelLength));
+    }
+    std::vector<RendererOption> options;
+    for (const std::string& label : labels) {
+        options.push_back({label.c_str(), 0, 0, 0});
+    }
+    options.push_back({nullptr, 0, 0, 0});
+    HGLOBAL block = BuildRendererOptionsTemplate(options.data());
+    check(static_cast<const BYTE*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    GlobalFree(block);
+}
+
+// The bytes up to the usual block's end that the template leaves alone are zero
+// (reading them also proves that the block is that large).
+void ExpectZeroUpTo1024(const BYTE* bytes, size_t end) {
+    for (size_t offset = end; offset < 1024; ++offset) {
+        ASSERT_EQ(bytes[offset], 0) << "at " << offset;
+    }
+}
+
+using RendererOptionsTemplate = HostTest;
+
+TEST_F(RendererOptionsTemplate, AnEmptyTableTakes160BytesForTheHeaderAndTheButtons) {
+    WithTemplate(0, 0, [](const BYTE* bytes) {
+        EXPECT_EQ(TemplateEnd(bytes), 160u);
+        EXPECT_EQ(WordAt(bytes, 8), 2);    // items
+        EXPECT_EQ(WordAt(bytes, 14), 128); // width
+        EXPECT_EQ(WordAt(bytes, 16), 22);  // height
+        EXPECT_EQ(WordAt(bytes, 88 + 16), IDOK);
+        EXPECT_EQ(WordAt(bytes, 120 + 16), IDCANCEL);
+        ExpectZeroUpTo1024(bytes, 160);
+    });
+    EXPECT_EQ(host::LiveGlobalBlocks(), 0);
+}
+
+// Each option takes 28 bytes for its field and 26 + 2L, rounded up to 4, for a label
+// of L characters: the usual block holds exactly this many; one more option gets a
+// larger block, and the whole template is still there.
+TEST_F(RendererOptionsTemplate, FillsTheUsualBlockAndGrowsPastIt) {
+    struct Room {
+        size_t labelLength;
+        int fits;
+    };
+    for (Room room : {Room{0, 15}, Room{10, 11}, Room{49, 5}}) {
+        SCOPED_TRACE("labels of " + std::to_string(room.labelLength));
+        size_t perOption = 28 + AlignedTo4(26 + 2 * room.labelLength);
+        WithTemplate(room.fits, room.labelLength, [&](const BYTE* bytes) {
+            EXPECT_EQ(TemplateEnd(bytes), 160 + room.fits * perOption);
+            ExpectZeroUpTo1024(bytes, TemplateEnd(bytes));
+        });
+        int more = room.fits + 1;
+        WithTemplate(more, room.labelLength, [&](const BYTE* bytes) {
+            EXPECT_EQ(TemplateEnd(bytes), 160 + more * perOption);
+            EXPECT_GT(TemplateEnd(bytes), 1024u);
+            host::DialogInfo info =
+                host::DescribeTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(bytes));
+            ASSERT_EQ(info.controls.size(), 2u * more + 2);
+            EXPECT_EQ(info.cy, 22 + 16 * more);
+            EXPECT_EQ(info.controls.back().id, IDCANCEL);
+            EXPECT_EQ(info.controls.back().y, 4 + 16 * more);
+        });
+        EXPECT_EQ(host::LiveGlobalBlocks(), 0); // the blocks that were too small are freed
+    }
+}
+
+TEST_F(RendererOptionsTemplate, ALargeTableIsBuiltWhole) {
+    WithTemplate(100, 49, [](const BYTE* bytes) {
+        host::DialogInfo info = host::DescribeTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(bytes));
+        ASSERT_EQ(info.controls.size(), 202u);
+        EXPECT_EQ(info.controls[199].id, 1099);
+        EXPECT_EQ(info.controls[199].y, 4 + 16 * 99);
+        EXPECT_EQ(info.controls[198].text, "99" + std::string(47, 'L'));
+        EXPECT_EQ(info.cy, 22 + 16 * 100);
+    });
+}
+
+} // namespace
