@@ -2,6 +2,7 @@
 #include "renderers.h"
 #include "resource.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,10 +33,19 @@ RendererApi AsRendererApi(FARPROC address) {
     return reinterpret_cast<RendererApi>(reinterpret_cast<void (*)()>(address));
 }
 
+// The file found in the current directory is the one meant. A bare name would be
+// searched for in the program's own folder and the system's folders first, so a
+// plug-in named like a library there would never be the one loaded.
+HMODULE LoadFromCurrentDirectory(const char* fileName) {
+    char path[MAX_PATH + 2];
+    std::snprintf(path, sizeof path, ".\\%s", fileName);
+    return LoadLibraryA(path);
+}
+
 // Loads the library, finds its export and asks it. True when it accepted; the
 // entry then holds everything ReleaseRenderer needs, whatever the outcome.
 bool QueryRenderer(RendererEntry* entry, const char* fileName) {
-    entry->module = LoadLibraryA(fileName);
+    entry->module = LoadFromCurrentDirectory(fileName);
     if (!entry->module) {
         return false;
     }

@@ -111,7 +111,12 @@ BOOL FindClose(HANDLE search) {
     return TRUE;
 }
 
+// The model's files all lie in the current directory, so a path into it (".\\x")
+// names the same file as the bare name.
 HMODULE LoadLibraryA(LPCSTR fileName) {
+    if (std::strncmp(fileName, ".\\", 2) == 0) {
+        fileName += 2;
+    }
     for (const hostmodel::File& file : Model().files) {
         if (!hostmodel::SameIgnoringCase(file.name, fileName)) {
             continue;
