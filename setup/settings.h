@@ -12,7 +12,7 @@ typedef HKEY SettingsKey;
 extern const char MainKeyPath[];    // "Software\Kettlewing\Varnix"
 extern const char NetgameKeyPath[]; // "Software\Kettlewing\Varnix\Netgame"
 
-SettingsKey OpenSettingsKey(const char* path); // for reading; null on any failure
+SettingsKey OpenSettingsKey(const char* path);                  // for reading; null on any failure
 SettingsKey CreateSettingsKey(const char* path, REGSAM access); // null on failure
 void CloseSettingsKey(SettingsKey key);
 
