@@ -115,15 +115,32 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 
 #endif
 
+namespace {
+
+// A short numbered name in the output's directory, so that the rename stays within one
+// file system and a name that is as long as a file name may be still gets its
+// temporary file. The number skips a temporary file left by a crashed run.
+std::string TemporaryNameBeside(const std::string& name, int attempt) {
+#ifdef _WIN32
+    const size_t directoryEnd = name.find_last_of("/\\:");
+#else
+    const size_t directoryEnd = name.find_last_of('/');
+#endif
+    const std::string directory =
+        directoryEnd == std::string::npos ? "" : name.substr(0, directoryEnd + 1);
+    return directory + "lumpress" + std::to_string(attempt) + ".tmp";
+}
+
+} // namespace
+
 ReplacingFile::~ReplacingFile() {
     Discard();
 }
 
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
-    // A numbered name, so that a temporary file left by a crashed run is not reused.
     for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
-        temporaryName_ = name + ".tmp" + std::to_string(attempt);
+        temporaryName_ = TemporaryNameBeside(name, attempt);
         stream_ = CreateNewFile(temporaryName_);
     }
     if (stream_ == nullptr) {

@@ -366,9 +366,13 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(InTemporaryDirectory, LongestNameThatFitsIsAccepted) {
-    const std::string name(251, 'y'); // 255 bytes with ".WAD"
+    const std::string name(251, 'y'); // 255 bytes with ".WAD", also the longest file name
     WriteFileBytes(name + ".WAD", kGoodWad);
     EXPECT_EQ(RunLumpressCapturing({name, "b"}).status, 0);
+    WriteFileBytes("a.WAD", kGoodWad);
+    const RunResult asOutput = RunLumpressCapturing({"a", name});
+    EXPECT_EQ(asOutput.status, 0) << asOutput.output;
+    EXPECT_EQ(ReadFileBytes(name + ".WAD"), ReadFileBytes("b.WAD"));
 }
 
 TEST_F(InTemporaryDirectory, OutputLinkedToTheInputIsRefused) {
