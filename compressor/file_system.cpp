@@ -1,5 +1,6 @@
 #include "file_system.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -131,6 +132,17 @@ std::string TemporaryNameBeside(const std::string& name, int attempt) {
     return directory + "lumpress" + std::to_string(attempt) + ".tmp";
 }
 
+// The file that `name` already names, if any, must be one that could be written in
+// place: a directory or a read-only file is refused when the output is created, not
+// after the whole archive has been written beside it.
+bool ExistingFileIsWritable(const std::string& name) {
+    std::FILE* existing = std::fopen(name.c_str(), "r+b");
+    if (existing == nullptr)
+        return errno == ENOENT;
+    std::fclose(existing);
+    return true;
+}
+
 } // namespace
 
 ReplacingFile::~ReplacingFile() {
@@ -139,6 +151,8 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
+    if (!ExistingFileIsWritable(name))
+        return false;
     for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
         temporaryName_ = TemporaryNameBeside(name, attempt);
         stream_ = CreateNewFile(temporaryName_);
