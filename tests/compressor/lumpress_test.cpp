@@ -181,6 +181,51 @@ TEST_F(InTemporaryDirectory, NormalRunKeepsPassingWhileEachPassShrinks) {
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+// A lump that `passes` passes of LzCompress give.
+Bytes Passes(const Bytes& lump, int passes) {
+    Bytes stored = lump;
+    for (int i = 0; i < passes; ++i)
+        stored = OnePass(stored);
+    return stored;
+}
+
+struct PassCase {
+    const char* what;
+    Bytes lump;
+    int normalPasses; // those that each made the lump strictly smaller
+    int fastPasses;
+};
+
+class LumpressPasses : public InTemporaryDirectory,
+                       public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(LumpressPasses, StoreTheLastPassThatMadeTheLumpSmaller) {
+    const PassCase& row = GetParam();
+    WriteFileBytes("a.WAD", BuildWad({Lump("LUMP", row.lump)}));
+    for (const bool fast : {false, true}) {
+        const std::vector<std::string> arguments =
+            fast ? std::vector<std::string>{"-fast", "a", "b"} : std::vector<std::string>{"a", "b"};
+        ASSERT_EQ(RunLumpressCapturing(arguments).status, 0);
+        const Bytes expected = Passes(row.lump, fast ? row.fastPasses : row.normalPasses);
+        const Bytes archive = ReadFileBytes("b.WAD");
+        EXPECT_EQ(ArchiveEntryAt(archive, 0).storedSize, static_cast<int32_t>(expected.size()))
+            << (fast ? "fast" : "normal");
+        EXPECT_EQ(Bytes(archive.begin() + 12, archive.begin() + 12 + expected.size()), expected)
+            << (fast ? "fast" : "normal");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LumpressPasses,
+                         ::testing::Values(
+                             // 7 bytes in, 7 out: a pass of the same length is thrown away.
+                             PassCase{"first pass no smaller", TextBytes("abcabcx"), 0, 0},
+                             // 21 bytes, then 18, then 18 again.
+                             PassCase{"second pass no smaller", TextBytes("adadadadadaaaaaaaaaaa"),
+                                      1, 1},
+                             // 6000 bytes, then 439, 85, 60 and a fourth pass of 65.
+                             PassCase{"three passes", Periodic(3, 2000), 3, 1}),
+                         CaseName());
+
 TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
     WriteFileBytes("a.WAD", BuildWad({}, "PWAD"));
     const RunResult run = RunLumpressCapturing({"a", "b"});
