@@ -298,6 +298,17 @@ Bytes WadWithLumpAt(int32_t offset, int32_t size) {
     return wad;
 }
 
+// 2048 entries that share one lump of 1 MiB: each is stored, so the archive would need
+// offsets beyond 32 bits.
+Bytes SharedBeyondTwoGiB() {
+    Bytes wad = BuildWad({Lump("SHARED", Bytes(size_t{1} << 20, 7))});
+    const Bytes entry(wad.end() - WadEntry::kSize, wad.end());
+    for (int i = 1; i < 2048; ++i)
+        wad.insert(wad.end(), entry.begin(), entry.end());
+    WriteInt(wad, 4, 2048);
+    return wad;
+}
+
 struct FailureCase {
     const char* what;
     Bytes wad; // written as a.WAD unless empty
@@ -384,6 +395,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WadWithLumpAt(INT32_MAX, INT32_MAX),
                     {"a", "b"},
                     kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+        FailureCase{"shared data beyond 2 GiB",
+                    SharedBeyondTwoGiB(),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:IWAD", "2048 lumps",
+                           "The archive would be larger than 2 GiB"})},
         FailureCase{"argument left over",
                     kGoodWad,
                     {"a", "b", "c"},
