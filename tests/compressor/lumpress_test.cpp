@@ -119,6 +119,12 @@ TEST_F(InTemporaryDirectory, NameWithADotOnlyInItsDirectoryGetsNoExtension) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, 12), "opened ../a\n");
     EXPECT_TRUE(FileExists("b.WAD"));
+    // The output too, written through its temporary file in that directory.
+    const RunResult beside = RunLumpressCapturing({"../a", "../b"});
+    EXPECT_EQ(beside.status, 0);
+    EXPECT_NE(beside.output.find("Output file:../b\n"), std::string::npos) << beside.output;
+    EXPECT_EQ(ReadFileBytes("../b"), ReadFileBytes("b.WAD"));
+    EXPECT_EQ(FilesInCurrentDirectory(), std::vector<std::string>{"b.WAD"});
 }
 
 // ---------------------------------------------------------------------------------------
