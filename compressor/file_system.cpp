@@ -1,5 +1,6 @@
 #include "file_system.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -115,15 +116,45 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 
 #endif
 
+namespace {
+
+// A short numbered name in the output's directory, so that the rename stays within one
+// file system and a name that is as long as a file name may be still gets its
+// temporary file. The number skips a temporary file left by a crashed run.
+std::string TemporaryNameBeside(const std::string& name, int attempt) {
+#ifdef _WIN32
+    const size_t directoryEnd = name.find_last_of("/\\:");
+#else
+    const size_t directoryEnd = name.find_last_of('/');
+#endif
+    const std::string directory =
+        directoryEnd == std::string::npos ? "" : name.substr(0, directoryEnd + 1);
+    return directory + "lumpress" + std::to_string(attempt) + ".tmp";
+}
+
+// The file that `name` already names, if any, must be one that could be written in
+// place: a directory or a read-only file is refused when the output is created, not
+// after the whole archive has been written beside it.
+bool ExistingFileIsWritable(const std::string& name) {
+    std::FILE* existing = std::fopen(name.c_str(), "r+b");
+    if (existing == nullptr)
+        return errno == ENOENT;
+    std::fclose(existing);
+    return true;
+}
+
+} // namespace
+
 ReplacingFile::~ReplacingFile() {
     Discard();
 }
 
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
-    // A numbered name, so that a temporary file left by a crashed run is not reused.
+    if (!ExistingFileIsWritable(name))
+        return false;
     for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
-        temporaryName_ = name + ".tmp" + std::to_string(attempt);
+        temporaryName_ = TemporaryNameBeside(name, attempt);
         stream_ = CreateNewFile(temporaryName_);
     }
     if (stream_ == nullptr) {

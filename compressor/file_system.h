@@ -39,7 +39,9 @@ class ReplacingFile {
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
 
-    bool Create(const std::string& name); // false when no temporary file can be made
+    // False when no temporary file can be made, or when `name` names a file that could
+    // not be written (a directory, a read-only file).
+    bool Create(const std::string& name);
     std::FILE* Stream() const { return stream_; }
     bool Commit(); // false when closing or renaming fails; the file is then removed
 

@@ -119,6 +119,12 @@ TEST_F(InTemporaryDirectory, NameWithADotOnlyInItsDirectoryGetsNoExtension) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, 12), "opened ../a\n");
     EXPECT_TRUE(FileExists("b.WAD"));
+    // The output too, written through its temporary file in that directory.
+    const RunResult beside = RunLumpressCapturing({"../a", "../b"});
+    EXPECT_EQ(beside.status, 0);
+    EXPECT_NE(beside.output.find("Output file:../b\n"), std::string::npos) << beside.output;
+    EXPECT_EQ(ReadFileBytes("../b"), ReadFileBytes("b.WAD"));
+    EXPECT_EQ(FilesInCurrentDirectory(), std::vector<std::string>{"b.WAD"});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -180,6 +186,51 @@ TEST_F(InTemporaryDirectory, NormalRunKeepsPassingWhileEachPassShrinks) {
     const RunResult check = RunUnlumpressCapturing({"-verify", "normal.WAD", "in.WAD"});
     EXPECT_EQ(check.status, 0) << check.output;
 }
+
+// A lump that `passes` passes of LzCompress give.
+Bytes Passes(const Bytes& lump, int passes) {
+    Bytes stored = lump;
+    for (int i = 0; i < passes; ++i)
+        stored = OnePass(stored);
+    return stored;
+}
+
+struct PassCase {
+    const char* what;
+    Bytes lump;
+    int normalPasses; // those that each made the lump strictly smaller
+    int fastPasses;
+};
+
+class LumpressPasses : public InTemporaryDirectory,
+                       public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(LumpressPasses, StoreTheLastPassThatMadeTheLumpSmaller) {
+    const PassCase& row = GetParam();
+    WriteFileBytes("a.WAD", BuildWad({Lump("LUMP", row.lump)}));
+    for (const bool fast : {false, true}) {
+        const std::vector<std::string> arguments =
+            fast ? std::vector<std::string>{"-fast", "a", "b"} : std::vector<std::string>{"a", "b"};
+        ASSERT_EQ(RunLumpressCapturing(arguments).status, 0);
+        const Bytes expected = Passes(row.lump, fast ? row.fastPasses : row.normalPasses);
+        const Bytes archive = ReadFileBytes("b.WAD");
+        EXPECT_EQ(ArchiveEntryAt(archive, 0).storedSize, static_cast<int32_t>(expected.size()))
+            << (fast ? "fast" : "normal");
+        EXPECT_EQ(Bytes(archive.begin() + 12, archive.begin() + 12 + expected.size()), expected)
+            << (fast ? "fast" : "normal");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LumpressPasses,
+                         ::testing::Values(
+                             // 7 bytes in, 7 out: a pass of the same length is thrown away.
+                             PassCase{"first pass no smaller", TextBytes("abcabcx"), 0, 0},
+                             // 21 bytes, then 18, then 18 again.
+                             PassCase{"second pass no smaller", TextBytes("adadadadadaaaaaaaaaaa"),
+                                      1, 1},
+                             // 6000 bytes, then 439, 85, 60 and a fourth pass of 65.
+                             PassCase{"three passes", Periodic(3, 2000), 3, 1}),
+                         CaseName());
 
 TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
     WriteFileBytes("a.WAD", BuildWad({}, "PWAD"));
@@ -253,6 +304,17 @@ Bytes WadWithLumpAt(int32_t offset, int32_t size) {
     return wad;
 }
 
+// 2048 entries that share one lump of 1 MiB: each is stored, so the archive would need
+// offsets beyond 32 bits.
+Bytes SharedBeyondTwoGiB() {
+    Bytes wad = BuildWad({Lump("SHARED", Bytes(size_t{1} << 20, 7))});
+    const Bytes entry(wad.end() - WadEntry::kSize, wad.end());
+    for (int i = 1; i < 2048; ++i)
+        wad.insert(wad.end(), entry.begin(), entry.end());
+    WriteInt(wad, 4, 2048);
+    return wad;
+}
+
 struct FailureCase {
     const char* what;
     Bytes wad; // written as a.WAD unless empty
@@ -286,89 +348,100 @@ const std::string kGoodStart = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LumpressFailures,
-    ::testing::Values(FailureCase{"no input", {}, {"a", "b"}, "Unable to open a.WAD\n"},
-                      FailureCase{"input is a directory",
-                                  {},
-                                  {".", "b"},
-                                  "opened .\nUnable to read a WAD header from .\n"},
-                      FailureCase{"shorter than a header",
-                                  TextBytes("IWAD\1"),
-                                  {"a", "b"},
-                                  "opened a.WAD\nUnable to read a WAD header from a.WAD\n"},
-                      FailureCase{"other magic",
-                                  HeaderOnly("JUNK", 0, 12),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:JUNK", "Must be IWAD or PWAD"})},
-                      FailureCase{"magic in small letters",
-                                  HeaderOnly("iwad", 0, 12),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:iwad", "Must be IWAD or PWAD"})},
-                      FailureCase{"magic with a zero byte",
-                                  HeaderOnly("PW\0D", 0, 12),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:PW", "Must be IWAD or PWAD"})},
-                      FailureCase{
-                          "negative lump count",
-                          HeaderOnly("IWAD", -1, 12),
-                          {"a", "b"},
-                          Lines({"opened a.WAD", "type:IWAD", "-1 lumps", "Bad lump count -1"})},
-                      FailureCase{"lump count beyond the file",
-                                  HeaderOnly("IWAD", INT32_MAX, 12),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:IWAD", "2147483647 lumps",
-                                         "WAD directory lies outside the file"})},
-                      FailureCase{"directory past the end",
-                                  HeaderOnly("PWAD", 1, 4),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:PWAD", "1 lumps",
-                                         "WAD directory lies outside the file"})},
-                      FailureCase{"directory at a negative offset",
-                                  HeaderOnly("PWAD", 0, -4),
-                                  {"a", "b"},
-                                  Lines({"opened a.WAD", "type:PWAD", "0 lumps",
-                                         "WAD directory lies outside the file"})},
-                      FailureCase{"lump past the end",
-                                  WadWithLumpAt(12, 100),
-                                  {"a", "b"},
-                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
-                      FailureCase{"lump at a negative offset",
-                                  WadWithLumpAt(-2, 4),
-                                  {"a", "b"},
-                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
-                      FailureCase{"lump offset and size overflowing",
-                                  WadWithLumpAt(INT32_MAX, INT32_MAX),
-                                  {"a", "b"},
-                                  kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
-                      FailureCase{"argument left over",
-                                  kGoodWad,
-                                  {"a", "b", "c"},
-                                  kGoodStart + "incorrect number of arguments\n"},
-                      FailureCase{"output in a missing directory",
-                                  kGoodWad,
-                                  {"a", "missing/b"},
-                                  kGoodStart + "Unable to create missing/b.WAD\n"},
-                      FailureCase{"output is the input",
-                                  kGoodWad,
-                                  {"a", "a"},
-                                  kGoodStart + "Input and output are the same file: a.WAD\n"},
-                      FailureCase{"output is the input spelt otherwise",
-                                  kGoodWad,
-                                  {"a", "./a.WAD"},
-                                  kGoodStart + "Input and output are the same file: ./a.WAD\n"},
-                      FailureCase{"input name too long",
-                                  {},
-                                  {kLongName, "b"},
-                                  "File name too long: " + kLongName + ".WAD\n"},
-                      FailureCase{"output name too long",
-                                  kGoodWad,
-                                  {"a", kLongName},
-                                  kGoodStart + "File name too long: " + kLongName + ".WAD\n"}),
+    ::testing::Values(
+        FailureCase{"no input", {}, {"a", "b"}, "Unable to open a.WAD\n"},
+        FailureCase{"input is a directory",
+                    {},
+                    {".", "b"},
+                    "opened .\nUnable to read a WAD header from .\n"},
+        FailureCase{"shorter than a header",
+                    TextBytes("IWAD\1"),
+                    {"a", "b"},
+                    "opened a.WAD\nUnable to read a WAD header from a.WAD\n"},
+        FailureCase{"other magic",
+                    HeaderOnly("JUNK", 0, 12),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:JUNK", "Must be IWAD or PWAD"})},
+        FailureCase{"magic in small letters",
+                    HeaderOnly("iwad", 0, 12),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:iwad", "Must be IWAD or PWAD"})},
+        FailureCase{"magic with a zero byte",
+                    HeaderOnly("PW\0D", 0, 12),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:PW", "Must be IWAD or PWAD"})},
+        FailureCase{"negative lump count",
+                    HeaderOnly("IWAD", -1, 12),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:IWAD", "-1 lumps", "Bad lump count -1"})},
+        FailureCase{"lump count beyond the file",
+                    HeaderOnly("IWAD", INT32_MAX, 12),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:IWAD", "2147483647 lumps",
+                           "WAD directory lies outside the file"})},
+        FailureCase{
+            "directory past the end",
+            HeaderOnly("PWAD", 1, 4),
+            {"a", "b"},
+            Lines({"opened a.WAD", "type:PWAD", "1 lumps", "WAD directory lies outside the file"})},
+        FailureCase{
+            "directory at a negative offset",
+            HeaderOnly("PWAD", 0, -4),
+            {"a", "b"},
+            Lines({"opened a.WAD", "type:PWAD", "0 lumps", "WAD directory lies outside the file"})},
+        FailureCase{"lump past the end",
+                    WadWithLumpAt(12, 100),
+                    {"a", "b"},
+                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+        FailureCase{"lump at a negative offset",
+                    WadWithLumpAt(-2, 4),
+                    {"a", "b"},
+                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+        FailureCase{"lump offset and size overflowing",
+                    WadWithLumpAt(INT32_MAX, INT32_MAX),
+                    {"a", "b"},
+                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+        FailureCase{"shared data beyond 2 GiB",
+                    SharedBeyondTwoGiB(),
+                    {"a", "b"},
+                    Lines({"opened a.WAD", "type:IWAD", "2048 lumps",
+                           "The archive would be larger than 2 GiB"})},
+        FailureCase{"argument left over",
+                    kGoodWad,
+                    {"a", "b", "c"},
+                    kGoodStart + "incorrect number of arguments\n"},
+        FailureCase{"output in a missing directory",
+                    kGoodWad,
+                    {"a", "missing/b"},
+                    kGoodStart + "Unable to create missing/b.WAD\n"},
+        FailureCase{
+            "output is a directory", kGoodWad, {"a", "."}, kGoodStart + "Unable to create .\n"},
+        FailureCase{"output is the input",
+                    kGoodWad,
+                    {"a", "a"},
+                    kGoodStart + "Input and output are the same file: a.WAD\n"},
+        FailureCase{"output is the input spelt otherwise",
+                    kGoodWad,
+                    {"a", "./a.WAD"},
+                    kGoodStart + "Input and output are the same file: ./a.WAD\n"},
+        FailureCase{"input name too long",
+                    {},
+                    {kLongName, "b"},
+                    "File name too long: " + kLongName + ".WAD\n"},
+        FailureCase{"output name too long",
+                    kGoodWad,
+                    {"a", kLongName},
+                    kGoodStart + "File name too long: " + kLongName + ".WAD\n"}),
     CaseName());
 
 TEST_F(InTemporaryDirectory, LongestNameThatFitsIsAccepted) {
-    const std::string name(251, 'y'); // 255 bytes with ".WAD"
+    const std::string name(251, 'y'); // 255 bytes with ".WAD", also the longest file name
     WriteFileBytes(name + ".WAD", kGoodWad);
     EXPECT_EQ(RunLumpressCapturing({name, "b"}).status, 0);
+    WriteFileBytes("a.WAD", kGoodWad);
+    const RunResult asOutput = RunLumpressCapturing({"a", name});
+    EXPECT_EQ(asOutput.status, 0) << asOutput.output;
+    EXPECT_EQ(ReadFileBytes(name + ".WAD"), ReadFileBytes("b.WAD"));
 }
 
 TEST_F(InTemporaryDirectory, OutputLinkedToTheInputIsRefused) {

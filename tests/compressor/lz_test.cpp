@@ -116,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}},
         VectorCase{"eight zeros", Bytes(8, 0), {0x30, 0x00, 0x00, 0x21, 0x00, 0x42, 0x00, 0x00}},
         VectorCase{"hello", HelloBlock(), HelloStream()},
+        // The last "ab" agrees for 2 at distances 3 and 6: the nearer one is taken.
+        VectorCase{"nearest among equals",
+                   TextBytes("abxabyabz"),
+                   {0x14, 0x61, 0x62, 0x78, 0x41, 0x00, 0x79, 0x41, 0x00, 0x7A}},
         VectorCase{"long run", ZerosBlock(), ZerosStream()},
         VectorCase{"eight without repeats", PairFreeBlock(8), LiteralStream(PairFreeBlock(8))},
         VectorCase{"nine without repeats", PairFreeBlock(9), LiteralStream(PairFreeBlock(9))},
