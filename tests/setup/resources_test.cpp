@@ -87,41 +87,43 @@ void ExpectControls(const host::DialogInfo& dialog, const ExpectedControl* table
     EXPECT_EQ(dialog.controls.size(), row);
 }
 
+// A compiled dialog resource: its header and, row by row, its controls.
+struct ExpectedDialog {
+    int id;
+    DWORD style;
+    int x, y, cx, cy;
+    const char* caption;
+    const ExpectedControl* controls;
+};
+
+void ExpectCompiledDialog(const ExpectedDialog& expected) {
+    LPCDLGTEMPLATEA compiled = host::ProgramDialogTemplate(expected.id);
+    ASSERT_NE(compiled, nullptr) << expected.caption;
+    host::DialogInfo dialog = host::DescribeTemplate(compiled);
+    EXPECT_FALSE(dialog.extended);
+    EXPECT_EQ(dialog.style, expected.style);
+    EXPECT_EQ(dialog.exStyle, 0u);
+    EXPECT_EQ(dialog.x, expected.x);
+    EXPECT_EQ(dialog.y, expected.y);
+    EXPECT_EQ(dialog.cx, expected.cx);
+    EXPECT_EQ(dialog.cy, expected.cy);
+    EXPECT_EQ(dialog.caption, expected.caption);
+    EXPECT_EQ(dialog.pointSize, 8);
+    EXPECT_EQ(dialog.font, "MS Shell Dlg");
+    ExpectControls(dialog, expected.controls);
+}
+
 using ResourcesTest = HostTest;
 
 TEST_F(ResourcesTest, TheMainDialogIsCompiledAsItsTableSays) {
-    LPCDLGTEMPLATEA compiled = host::ProgramDialogTemplate(IDD_MAIN);
-    ASSERT_NE(compiled, nullptr);
-    host::DialogInfo dialog = host::DescribeTemplate(compiled);
-    EXPECT_FALSE(dialog.extended);
-    EXPECT_EQ(dialog.style, 0x90C80040u);
-    EXPECT_EQ(dialog.exStyle, 0u);
-    EXPECT_EQ(dialog.x, 64);
-    EXPECT_EQ(dialog.y, 64);
-    EXPECT_EQ(dialog.cx, 186);
-    EXPECT_EQ(dialog.cy, 106);
-    EXPECT_EQ(dialog.caption, "Varnix Setup");
-    EXPECT_EQ(dialog.pointSize, 8);
-    EXPECT_EQ(dialog.font, "MS Shell Dlg");
-
-    ExpectControls(dialog, MainDialogControls);
+    ExpectCompiledDialog(
+        {IDD_MAIN, 0x90C80040u, 64, 64, 186, 106, "Varnix Setup", MainDialogControls});
 }
 
+// A modal frame and no system menu.
 TEST_F(ResourcesTest, TheNetgameDialogIsCompiledAsItsTableSays) {
-    LPCDLGTEMPLATEA compiled = host::ProgramDialogTemplate(IDD_NETGAME);
-    ASSERT_NE(compiled, nullptr);
-    host::DialogInfo dialog = host::DescribeTemplate(compiled);
-    EXPECT_FALSE(dialog.extended);
-    EXPECT_EQ(dialog.style, 0x90C000C0u); // a modal frame and no system menu
-    EXPECT_EQ(dialog.exStyle, 0u);
-    EXPECT_EQ(dialog.x, 20);
-    EXPECT_EQ(dialog.y, 0);
-    EXPECT_EQ(dialog.cx, 112);
-    EXPECT_EQ(dialog.cy, 214);
-    EXPECT_EQ(dialog.caption, "Netgame Settings");
-    EXPECT_EQ(dialog.pointSize, 8);
-    EXPECT_EQ(dialog.font, "MS Shell Dlg");
-    ExpectControls(dialog, NetgameDialogControls);
+    ExpectCompiledDialog(
+        {IDD_NETGAME, 0x90C000C0u, 20, 0, 112, 214, "Netgame Settings", NetgameDialogControls});
 }
 
 } // namespace
