@@ -2,15 +2,27 @@
 # and scripts/run: a virtual display, a private Wine prefix, a working folder with
 # the programs, the driver, keystrokes, the registry and the checks.
 #
-# Needs E2E_BUILD: the win64 build folder (holding setup/VarnixSetup.exe and
-# tests/e2e/Varnix.exe and e2e-driver.exe).
+# Needs E2E_BUILD: a Windows build folder, win64 or win32 (holding
+# setup/VarnixSetup.exe and tests/e2e/Varnix.exe and e2e-driver.exe). The programs
+# of a 32-bit build run in a private 32-bit Wine (scripts/install-wine32, made here
+# when missing) with a 32-bit prefix; those of a 64-bit build in the installed Wine.
 
-WINE=/usr/lib/wine/wine64
+E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if x86_64-w64-mingw32-objdump -f "$E2E_BUILD/setup/VarnixSetup.exe" | grep -q 'pei-i386$'; then
+    WINE="$("$E2E_SOURCE/scripts/install-wine32" | tail -n 1)/root/usr/lib/wine/wine"
+    export WINEARCH=win32
+else
+    WINE=/usr/lib/wine/wine64
+fi
 WINESERVER=/usr/lib/wine/wineserver
+# The native programs, whose output the Windows ones must match (scripts/test-e2e
+# builds them).
+E2E_NATIVE_BUILD=${E2E_NATIVE_BUILD:-$E2E_SOURCE/build/release}
 SETTINGS_ROOT='HKCU\Software\Kettlewing'
 export WINEDEBUG=-all
-# No prompts to install Wine's .NET and HTML engines: nothing here needs them.
-export WINEDLLOVERRIDES='mscoree,mshtml='
+# No prompts to install Wine's .NET and HTML engines: nothing here needs them. A
+# program that crashes ends there, rather than waiting in Wine's debugger dialog.
+export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
 
 # Seconds that a wait for the programs may last. Waits poll, so this costs nothing
 # when all goes well; it is generous because the machine may be busy.
@@ -63,7 +75,9 @@ start_wine_session() {
     create_wine_prefix "$E2E_TMP/prefix"
     # Without a window manager Wine would wait for one to confirm every hidden
     # window (two seconds each), so here Wine manages its windows itself.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null || return 1
+    # Wine's desktop stays up between the programs, rather than starting anew for each.
+    wine "$E2E_BUILD/tests/e2e/desktop-keeper.exe" >/dev/null 2>&1 &
 }
 
 # Ends every Wine program of the session and the display; never fails, so that it

@@ -1,4 +1,4 @@
-// Stands in for the game in the end-to-end tests and the demo folder: it appends
+// Stands in for the game in the end-to-end tests and the demo folder: it adds
 // the exact command line it was started with to varnix-cmdline.txt in its working
 // folder, so a test can compare it byte for byte with what the setup program built.
 //
@@ -12,12 +12,24 @@
 
 namespace {
 
+// The log is rewritten beside itself and renamed into place, so that a test that
+// sees the file sees every line whole, never a file created but not yet written.
 void AppendCommandLine() {
-    FILE* log = std::fopen("varnix-cmdline.txt", "ab");
-    if (log == nullptr)
+    static const char kLog[] = "varnix-cmdline.txt";
+    static const char kPartial[] = "varnix-cmdline.part";
+    FILE* partial = std::fopen(kPartial, "wb");
+    if (partial == nullptr)
         return;
-    std::fprintf(log, "%s\n", GetCommandLineA());
-    std::fclose(log);
+    if (FILE* log = std::fopen(kLog, "rb")) {
+        char buffer[4096];
+        size_t length;
+        while ((length = std::fread(buffer, 1, sizeof buffer, log)) > 0)
+            std::fwrite(buffer, 1, length, partial);
+        std::fclose(log);
+    }
+    std::fprintf(partial, "%s\n", GetCommandLineA());
+    std::fclose(partial);
+    MoveFileExA(kPartial, kLog, MOVEFILE_REPLACE_EXISTING);
 }
 
 void LingerThenMarkFinished() {

@@ -11,12 +11,24 @@ run_console() {
     wine "$E2E_BUILD/compressor/$program.exe" "$@" | tr -d '\r'
 }
 
-# The Windows build compresses a real WAD in both modes into archives that restore
-# lump for lump, and reports on standard output as the native build does.
+# expect_same_archive FILE NATIVE: the Windows program's archive FILE is byte for
+# byte the native program's NATIVE.
+expect_same_archive() {
+    cmp -s "$1" "$2" || { echo "    $1 differs from the native program's archive" >&2; return 1; }
+}
+
+# The Windows build compresses a real WAD in both modes into the very archives the
+# native build writes, which restore lump for lump, and reports on standard output
+# as the native build does.
 scenario_lumpress_real_wad_round_trip() {
     cp "$LUMPRESS_WAD" freedm.wad
     run_console Lumpress freedm.wad normal.lmp >normal.out
     run_console Lumpress -fast freedm.wad fast.lmp >fast.out
+    mkdir native
+    (cd native && "$E2E_NATIVE_BUILD/compressor/Lumpress" ../freedm.wad normal.lmp >/dev/null &&
+        "$E2E_NATIVE_BUILD/compressor/Lumpress" -fast ../freedm.wad fast.lmp >/dev/null)
+    expect_same_archive normal.lmp native/normal.lmp
+    expect_same_archive fast.lmp native/fast.lmp
     expect_lines "first lines" "$(head -n 4 normal.out)" \
         "opened freedm.wad" "type:IWAD" "$(sed -n 3p fast.out)" "Output file:normal.lmp"
     expect_eq "lines" "$(wc -l <normal.out)" "$(wc -l <fast.out)"
