@@ -49,12 +49,12 @@ bool QueryRenderer(RendererEntry* entry, const char* fileName) {
     if (!entry->module) {
         return false;
     }
-    entry->api = AsRendererApi(GetProcAddress(entry->module, RendererApiName));
+    entry->api = AsRendererApi(GetProcAddress(entry->module, VARNIX_PLUGIN_API_NAME));
     if (!entry->api) {
         return false;
     }
     entry->query.size = sizeof(RendererQuery);
-    entry->query.version = RendererQueryVersion;
+    entry->query.version = VARNIX_PLUGIN_QUERY_VERSION;
     return entry->api(&entry->query, 0) == 0;
 }
 

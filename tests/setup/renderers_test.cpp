@@ -114,7 +114,7 @@ TEST_F(RendererTest, ReleasingTwiceReleasesOnce) {
 TEST_F(RendererTest, ACachedTemplateIsFreedAfterTheLibraryIsUnloaded) {
     int blocksAtUnload = -1;
     host::Library library;
-    library.exports[RendererApiName] = Export(AcceptsWithCleanup);
+    library.exports[VARNIX_PLUGIN_API_NAME] = Export(AcceptsWithCleanup);
     library.onUnload = [&] { blocksAtUnload = host::LiveGlobalBlocks(); };
     host::AddFile("soft.dll", library);
 
