@@ -1,18 +1,9 @@
-// Test plug-in that accepts and publishes integer options, one with a negative
-// default, and string options.
-#include "renderers.h"
+// Test plug-in that accepts and publishes the options of options_table.h.
+#include "options_table.h"
 
 namespace {
 
-const RendererOption Options[] = {
-    {"Gamma", 0, -3, 0},
-    {"Detail", 0, 2, 0},
-    {"Title", 0, reinterpret_cast<INT_PTR>("Varnix"), 1},
-    {"Palette", 0, reinterpret_cast<INT_PTR>("default"), 1},
-    {nullptr, 0, 0, 0},
-};
-
-const RendererInfo Info = {{0, 0}, Options};
+const RendererInfo Info = {{0, 0}, OptionsPluginTable};
 
 } // namespace
 
