@@ -30,7 +30,8 @@ namespace {
 // 40-byte record ends before the instance and the text: the tool is added but never
 // shows its tip.
 constexpr UINT ToolInfoSize = offsetof(TOOLINFOA, lParam);
-static_assert(sizeof(void*) != 4 || ToolInfoSize == 40, "the 32-bit form is 40 bytes");
+static_assert(ToolInfoSize == (sizeof(void*) == 4 ? 40 : 56),
+              "the form without lParam is 40 bytes on 32-bit Windows, 56 on 64-bit");
 
 // The main dialog's tooltip control; it goes away with its owner.
 HWND TooltipWindow;

@@ -200,7 +200,7 @@ TEST_F(ControlsTest, BlockThatCannotBeAllocatedEndsTheProgram) {
             host::FailGlobalAlloc(true);
             RunControlsDialog(nullptr);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

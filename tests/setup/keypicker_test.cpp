@@ -152,7 +152,7 @@ TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
             host::FailGlobalAlloc(true);
             BuildKeyPickerTemplate();
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // dialog's Advanced... button.
 #include "renderer_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace renderer_test;
@@ -195,23 +193,15 @@ TEST_F(RendererOptionsTest, AKeyThatCannotBeCreatedSavesNothing) {
     EXPECT_EQ(host::OpenKeyCount(), 0);
 }
 
-// The death test's child shows what ReportFatal put in its message box.
-void PrintMessageBoxes() {
-    for (const host::MessageBoxShown& box : host::MessageBoxes()) {
-        std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
-    }
-}
-
 TEST_F(RendererOptionsTest, ADialogThatCannotBeCreatedEndsTheProgram) {
     EXPECT_EXIT(
         {
-            std::atexit(PrintMessageBoxes);
             RunMainDialog([](HWND dialog) {
                 host::FailNextDialogCreation();
                 host::Click(dialog, IDC_ADVANCED);
             });
         },
-        ::testing::ExitedWithCode(1), "\\[Error\\] Help!");
+        ::testing::ExitedWithCode(1), ReportedFatally("Help!"));
 }
 
 // ---- The template's bytes -------------------------------------------------------------
