@@ -22,13 +22,4 @@ class BindingsTest : public HostTest {
     }
 };
 
-// Describes the template in a block, read back from its bytes, and frees the block.
-inline host::DialogInfo DescribeTemplateBlock(HGLOBAL block) {
-    const host::DialogInfo dialog =
-        host::DescribeTemplate(static_cast<LPCDLGTEMPLATEA>(GlobalLock(block)));
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return dialog;
-}
-
 #endif

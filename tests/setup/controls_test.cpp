@@ -19,6 +19,16 @@ void OpenControls(host::User user) {
     RunControlsDialog(nullptr);
 }
 
+// The Controls dialog as it opens with the bindings of the moment.
+host::DialogInfo DescribeControlsDialog() {
+    host::DialogInfo info;
+    OpenControls([&](HWND dialog) {
+        info = host::Describe(dialog);
+        host::PressEnter(dialog);
+    });
+    return info;
+}
+
 std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     std::vector<int> ids;
     for (const host::Control& control : dialog.controls) {
@@ -29,7 +39,7 @@ std::vector<int> FieldIds(const host::DialogInfo& dialog) {
 }
 
 // The fields follow the bindings of the moment the dialog opens, not the defaults.
-TEST_F(ControlsTest, TemplateHasAFieldForEachOfferedButton) {
+TEST_F(ControlsTest, DialogHasAFieldForEachOfferedButton) {
     struct Case {
         std::vector<int> mouse, joystick;
         std::vector<int> fieldIds;
@@ -44,7 +54,7 @@ TEST_F(ControlsTest, TemplateHasAFieldForEachOfferedButton) {
     for (const Case& c : cases) {
         std::copy(c.mouse.begin(), c.mouse.end(), MouseButtonBindings);
         std::copy(c.joystick.begin(), c.joystick.end(), JoystickButtonBindings);
-        const host::DialogInfo dialog = DescribeTemplateBlock(BuildControlsTemplate());
+        const host::DialogInfo dialog = DescribeControlsDialog();
         EXPECT_EQ(FieldIds(dialog), c.fieldIds);
         ASSERT_EQ(dialog.controls.size(), 34 + c.fieldIds.size());
         EXPECT_EQ(dialog.controls.back().text, "&Close"); // the largest template fits its block
@@ -174,11 +184,11 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
 TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
     OpenControls([](HWND dialog) {
         for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103})
-            EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
+            EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
                 << "control " << id;
         // A key button's other notifications, and the fields' EN_CHANGE (0x300).
-        EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(1000, 1), 0), FALSE);
-        EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
+        EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, 1), 0), FALSE);
+        EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
         host::PressEnter(dialog);
     });
     EXPECT_EQ(KeyBindingTable[0].keyCode, 32);

@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "controls.h"
 #include "host/host.h"
+#include "resource.h"
 
 #include <algorithm>
 #include <map>
@@ -13,10 +14,50 @@ namespace {
 
 using KeyPickerTest = BindingsTest;
 
+// The picker as it opens from the Controls dialog's first key button.
+host::DialogInfo DescribeKeyPicker() {
+    host::DialogInfo info;
+    host::QueueUser([](HWND controls) {
+        host::Click(controls, 1000);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([&](HWND picker) {
+        info = host::Describe(picker);
+        host::PressEscape(picker);
+    });
+    RunControlsDialog(nullptr);
+    return info;
+}
+
+// The key name the Controls dialog shows for its first key action after the key
+// button with this id was picked for it.
+std::string NameShownAfterPicking(int keyId) {
+    std::string shown;
+    host::QueueUser([&](HWND controls) {
+        host::Click(controls, 1000);
+        shown = host::Text(controls, 1001);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([keyId](HWND picker) { host::Click(picker, keyId); });
+    RunControlsDialog(nullptr);
+    return shown;
+}
+
+// The picture itself is a golden layout (layout_test.cpp); here every key of it, picked,
+// binds the key whose name it shows.
+TEST_F(KeyPickerTest, EveryKeyPicksTheKeyItNames) {
+    const host::DialogInfo dialog = DescribeKeyPicker();
+    ASSERT_EQ(dialog.controls.size(), 81u);
+    for (const host::Control& item : dialog.controls) {
+        KeyBindingTable[0].keyCode = 999;
+        EXPECT_EQ(NameShownAfterPicking(item.id), item.text) << "id " << item.id;
+    }
+}
+
 // Reads as a keyboard: five rows, keys in order without overlapping, 4 units apart at
 // least, and every row as wide as the dialog.
 TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    const host::DialogInfo dialog = DescribeKeyPicker();
     std::map<int, std::vector<host::Control>> rows;
     for (const host::Control& item : dialog.controls)
         rows[item.y].push_back(item);
@@ -149,8 +190,11 @@ TEST_F(KeyPickerTest, KeyOutsideThePictureShowsByNameUntilAPickReplacesIt) {
 TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
     EXPECT_EXIT(
         {
-            host::FailGlobalAlloc(true);
-            BuildKeyPickerTemplate();
+            host::QueueUser([](HWND controls) {
+                host::FailGlobalAlloc(true);
+                host::Click(controls, 1000);
+            });
+            RunControlsDialog(nullptr);
         },
         ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
