@@ -101,7 +101,6 @@ struct UnreadableCase {
     const char* name;
     DWORD width, height;
     const char* shown;
-    DWORD retypedWidth, retypedHeight; // the shown text typed in again, as typing is read
 };
 
 class UnreadableStoredSize : public ResolutionTest,
@@ -115,9 +114,9 @@ class UnreadableStoredSize : public ResolutionTest,
 };
 
 const UnreadableCase UnreadableCases[] = {
-    {"Wide", 100000, 100000, "100000x100000", 100000, 1000},
-    {"Negative", 0xFFFFFFFFu, 0x80000000u, "-1x-2147483648", 0xFFFFFFFFu, 2147483},
-    {"NegativeHeight", 640, 0xFFFFFFFEu, "640x-2", 640, 2},
+    {"Wide", 100000, 100000, "100000x100000"},
+    {"Negative", 0xFFFFFFFFu, 0x80000000u, "-1x-2147483648"},
+    {"NegativeHeight", 640, 0xFFFFFFFEu, "640x-2"},
 };
 
 TEST_P(UnreadableStoredSize, IsKeptWhenTheTextIsLeftAlone) {
@@ -136,10 +135,11 @@ TEST_P(UnreadableStoredSize, GivesWayToATypedText) {
     EXPECT_EQ(Stored("ScreenHeight"), 2000u);
 }
 
-TEST_P(UnreadableStoredSize, TypedAgainIsReadAsAnyTypedText) {
+// The combo's text decides: typed back as it was, it still stands for the stored size.
+TEST_P(UnreadableStoredSize, IsKeptWhenItsTextIsTypedBackUnchanged) {
     SaveTyped(GetParam().shown);
-    EXPECT_EQ(Stored("ScreenWidth"), GetParam().retypedWidth);
-    EXPECT_EQ(Stored("ScreenHeight"), GetParam().retypedHeight);
+    EXPECT_EQ(Stored("ScreenWidth"), GetParam().width);
+    EXPECT_EQ(Stored("ScreenHeight"), GetParam().height);
 }
 
 TEST_P(UnreadableStoredSize, GivesWayToAPickedEntry) {
