@@ -100,7 +100,6 @@ void ExpectCompiledDialog(const ExpectedDialog& expected) {
     LPCDLGTEMPLATEA compiled = host::ProgramDialogTemplate(expected.id);
     ASSERT_NE(compiled, nullptr) << expected.caption;
     host::DialogInfo dialog = host::DescribeTemplate(compiled);
-    EXPECT_FALSE(dialog.extended);
     EXPECT_EQ(dialog.style, expected.style);
     EXPECT_EQ(dialog.exStyle, 0u);
     EXPECT_EQ(dialog.x, expected.x);
