@@ -23,11 +23,6 @@ struct RendererEntry {
 // Lists every "*.dll" of the current directory that loads, exports "GorgeAPI" and
 // accepts, in enumeration order, in the DLL combo box.
 void FindRenderers(HWND combo);
-// Loads, queries and lists one file, or releases it at once.
-void ProbeRenderer(HWND combo, const char* fileName);
-// Frees the name, calls the cleanup, unloads the library and frees the template,
-// in that order. Null does nothing.
-void ReleaseRenderer(RendererEntry* entry);
 // Releases the entry of every item of the main dialog's DLL list and zeroes the
 // item data, so a second call releases nothing.
 void ReleaseAllRenderers(HWND mainDialog);
@@ -41,13 +36,5 @@ constexpr int RendererKeyPathSize = 256;
 // of name. Returns false when the path would not fit; such a plug-in is not listed.
 bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
                            std::size_t nameLength);
-
-// The Advanced... button: runs the options dialog of the selected plug-in.
-void ShowRendererOptions(HWND mainDialog);
-// Builds the options dialog's template: 1024 bytes, or as many as a larger table needs.
-HGLOBAL BuildRendererOptionsTemplate(const RendererOption* options);
-INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void LoadRendererOptions(HWND dialog, const RendererEntry* entry);
-void SaveRendererOptions(HWND dialog, const RendererEntry* entry);
 
 #endif

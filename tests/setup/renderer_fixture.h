@@ -6,9 +6,9 @@
 
 #include "host.h"
 #include "host_fixture.h"
+#include "launch.h"
 #include "renderers.h"
 #include "resource.h"
-#include "setup.h"
 
 #include <gtest/gtest.h>
 

@@ -106,7 +106,6 @@ TEST_F(RendererTest, ReleasingTwiceReleasesOnce) {
         EXPECT_EQ(EntryOfItem(dialog, 0), nullptr);
         EXPECT_EQ(EntryOfItem(dialog, 1), nullptr);
         EXPECT_EQ(host::ComboItems(dialog, IDC_DLL), (Strings{"alpha", "beta"}));
-        ReleaseRenderer(nullptr);
         Events().clear();
     });
     EXPECT_TRUE(Events().empty()); // the main dialog's own release found nothing left
