@@ -2,11 +2,14 @@
 // selected rendering plug-in, filled from the plug-in's own registry key (or its
 // defaults) and written back on OK. Its template is built in memory on the first
 // use and kept in the plug-in's entry.
+#include "renderer_options.h"
+
 #include "dlgtemplate.h"
+#include "launch.h"
 #include "renderers.h"
 #include "resource.h"
 #include "settings.h"
-#include "setup.h"
+#include "text_field.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +19,6 @@ namespace {
 constexpr char OptionsCaption[] = "Advanced Settings";
 constexpr WORD OptionsWidth = 128;
 constexpr SIZE_T OptionsTemplateSize = 1024;
-constexpr int OptionTextSize = 256; // a string option shows and saves at most 255 characters
 
 // Layout in dialog units: one 16-unit row per option, the buttons below the last.
 constexpr short FirstRowY = 4;
@@ -64,40 +66,61 @@ const char* StringDefault(const RendererOption& option) {
     return text ? text : "";
 }
 
+// The option's value as stored, or its default; a string field shows at most 255
+// characters, so a longer default is cut.
 void LoadOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
     if (option.isString) {
-        char text[OptionTextSize];
-        std::snprintf(text, sizeof text, "%s", StringDefault(option)); // a longer default is cut
-        ReadStringSetting(key, option.name, text, sizeof text);
-        SetDlgItemTextA(dialog, id, text);
+        LoadTextField(dialog, id, key, option.name, StringDefault(option));
     } else {
         int value = ReadDwordSetting(key, option.name, IntegerDefault(option));
         SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
     }
 }
 
-void SaveOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
+void SaveOption(HWND dialog, int id, SettingsKey key, SettingsKey stored,
+                const RendererOption& option) {
     if (option.isString) {
-        char text[OptionTextSize];
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        WriteStringSetting(key, option.name, text);
+        SaveTextField(dialog, id, key, stored, option.name);
     } else {
         int value = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
         WriteDwordSetting(key, option.name, value);
     }
 }
 
-// Calls visit(dialog, id, key, option) for every option in table order.
-void ForEachOption(HWND dialog, const RendererEntry* entry, SettingsKey key,
-                   void (*visit)(HWND, int, SettingsKey, const RendererOption&)) {
+// Calls visit(id, option) for every option in table order, with its field's id.
+template <typename Visit> void ForEachOption(const RendererEntry* entry, Visit visit) {
     int id = IDC_OPTION_FIELD_FIRST;
     for (const RendererOption* option = RendererOptionsOf(entry); option->name; ++option) {
-        visit(dialog, id++, key, *option);
+        visit(id++, *option);
     }
 }
 
 void RendererKeyPath(char (&path)[RendererKeyPathSize], const RendererEntry* entry) {
     FormatRendererKeyPath(path, entry->name, std::strlen(entry->name));
+}
+
+void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = OpenSettingsKey(path);
+    ForEachOption(
+        entry, [&](int id, const RendererOption& option) { LoadOption(dialog, id, key, option); });
+    CloseSettingsKey(key);
+}
+
+void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = CreateSettingsKey(path, KEY_SET_VALUE);
+    if (!key) {
+        return;
+    }
+    SettingsKey stored = OpenSettingsKey(path);
+    ForEachOption(entry, [&](int id, const RendererOption& option) {
+        SaveOption(dialog, id, key, stored, option);
+    });
+    CloseSettingsKey(stored);
+    CloseSettingsKey(key);
 }
 
 BOOL OnOptionsInit(HWND dialog, LPARAM entry) {
@@ -155,31 +178,6 @@ RendererEntry* SelectedRenderer(HWND mainDialog) {
                                                                 static_cast<WPARAM>(selection), 0));
 }
 
-} // namespace
-
-bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
-                           std::size_t nameLength) {
-    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
-                               static_cast<int>(nameLength), name);
-    return length >= 0 && length < RendererKeyPathSize;
-}
-
-void ShowRendererOptions(HWND mainDialog) {
-    RendererEntry* entry = SelectedRenderer(mainDialog);
-    if (!entry) {
-        return;
-    }
-    if (!entry->optionsTemplate) {
-        entry->optionsTemplate = BuildRendererOptionsTemplate(RendererOptionsOf(entry));
-    }
-    INT_PTR result = DialogBoxIndirectParamA(
-        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(entry->optionsTemplate), mainDialog,
-        RendererOptionsProc, reinterpret_cast<LPARAM>(entry));
-    if (result == -1) {
-        ReportFatal("Help!");
-    }
-}
-
 // A table too large for the usual block gets a larger one: the builder refuses
 // what does not fit, and the template is built again in twice the room.
 HGLOBAL BuildRendererOptionsTemplate(const RendererOption* options) {
@@ -205,21 +203,27 @@ INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
     return FALSE;
 }
 
-void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
-    char path[RendererKeyPathSize];
-    RendererKeyPath(path, entry);
-    SettingsKey key = OpenSettingsKey(path);
-    ForEachOption(dialog, entry, key, LoadOption);
-    CloseSettingsKey(key);
+} // namespace
+
+bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
+                           std::size_t nameLength) {
+    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
+                               static_cast<int>(nameLength), name);
+    return length >= 0 && length < RendererKeyPathSize;
 }
 
-void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
-    char path[RendererKeyPathSize];
-    RendererKeyPath(path, entry);
-    SettingsKey key = CreateSettingsKey(path, KEY_SET_VALUE);
-    if (!key) {
+void RunRendererOptionsDialog(HWND mainDialog) {
+    RendererEntry* entry = SelectedRenderer(mainDialog);
+    if (!entry) {
         return;
     }
-    ForEachOption(dialog, entry, key, SaveOption);
-    CloseSettingsKey(key);
+    if (!entry->optionsTemplate) {
+        entry->optionsTemplate = BuildRendererOptionsTemplate(RendererOptionsOf(entry));
+    }
+    INT_PTR result = DialogBoxIndirectParamA(
+        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(entry->optionsTemplate), mainDialog,
+        RendererOptionsProc, reinterpret_cast<LPARAM>(entry));
+    if (result == -1) {
+        ReportFatal("Help!");
+    }
 }

@@ -3,16 +3,22 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "resource.h"
-#include "setup.h"
+#include "resolution.h"
 
+namespace {
+
+struct Resolution {
+    int width;
+    int height;
+};
+
+// The offered screen resolutions in list order, ended by a row whose width is 0.
 const Resolution ResolutionTable[] = {
     {320, 200},  {320, 240},  {512, 384},   {640, 480},   {800, 600},
     {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}, {0, 0},
 };
-
-namespace {
 
 const char ScreenWidthValue[] = "ScreenWidth";
 const char ScreenHeightValue[] = "ScreenHeight";
@@ -46,12 +52,15 @@ int ScanNumber(const char* text, const char** end) {
     return static_cast<int>(value);
 }
 
-} // namespace
+// "%dx%d" of any two 32-bit numbers fits this many bytes with its NUL.
+constexpr int ResolutionTextSize = 24;
 
 void FormatResolution(char (&text)[ResolutionTextSize], int width, int height) {
     std::snprintf(text, sizeof text, "%dx%d", width, height);
 }
 
+// Reads a typed resolution: the width as strtol reads it, then, after skipping
+// everything that is no decimal digit, the height the same way (0 for none).
 Resolution ParseResolution(const char* text) {
     const char* scan = text;
     Resolution parsed{};
@@ -63,6 +72,40 @@ Resolution ParseResolution(const char* text) {
     return parsed;
 }
 
+// The stored resolution, or the default for each value not stored.
+Resolution ReadStoredResolution(SettingsKey key) {
+    return {ReadDwordSetting(key, ScreenWidthValue, DefaultWidth),
+            ReadDwordSetting(key, ScreenHeightValue, DefaultHeight)};
+}
+
+// What saving reads back from the text shown for a resolution: only its first
+// characters, and a height after anything that is no digit (so without its sign).
+bool ReadsBackAsShown(const Resolution& resolution) {
+    char text[ResolutionTextSize];
+    FormatResolution(text, resolution.width, resolution.height);
+    text[ResolutionTextLimit] = '\0';
+    Resolution read = ParseResolution(text);
+    return read.width == resolution.width && read.height == resolution.height;
+}
+
+// True while the combo shows, unchanged, a stored resolution that saving could not
+// read back from its text: it is then left as stored, not replaced by a misreading.
+bool ShowsUnreadableStoredResolution(HWND combo) {
+    SettingsKey key = OpenSettingsKey(MainKeyPath);
+    Resolution stored = ReadStoredResolution(key);
+    CloseSettingsKey(key);
+    if (ReadsBackAsShown(stored)) {
+        return false;
+    }
+    char storedText[ResolutionTextSize];
+    FormatResolution(storedText, stored.width, stored.height);
+    char shown[ResolutionTextSize];
+    GetWindowTextA(combo, shown, sizeof shown);
+    return std::strcmp(shown, storedText) == 0;
+}
+
+} // namespace
+
 void FillResolutionList(HWND combo) {
     for (const Resolution* row = ResolutionTable; row->width != 0; ++row) {
         char text[ResolutionTextSize];
@@ -73,10 +116,10 @@ void FillResolutionList(HWND combo) {
 }
 
 void LoadResolution(HWND combo, SettingsKey key) {
-    int width = ReadDwordSetting(key, ScreenWidthValue, DefaultWidth);
-    int height = ReadDwordSetting(key, ScreenHeightValue, DefaultHeight);
+    Resolution stored = ReadStoredResolution(key);
     for (int row = 0; ResolutionTable[row].width != 0; ++row) {
-        if (ResolutionTable[row].width == width && ResolutionTable[row].height == height) {
+        if (ResolutionTable[row].width == stored.width &&
+            ResolutionTable[row].height == stored.height) {
             SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
             return;
         }
@@ -85,17 +128,20 @@ void LoadResolution(HWND combo, SettingsKey key) {
     // save would then write that entry instead of the stored resolution.
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     char text[ResolutionTextSize];
-    FormatResolution(text, width, height);
+    FormatResolution(text, stored.width, stored.height);
     SetWindowTextA(combo, text);
 }
 
 // A list entry gives its row; a custom text gives what ParseResolution reads from
-// its first characters, unless that is a height without a width.
+// its first characters, unless that is a height without a width, or the unchanged
+// text of a stored resolution that it would misread.
 void SaveResolution(HWND combo, SettingsKey key) {
     Resolution resolution{};
     LRESULT row = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (row >= 0 && row < TableRows()) {
         resolution = ResolutionTable[row];
+    } else if (ShowsUnreadableStoredResolution(combo)) {
+        return;
     } else {
         char text[ResolutionTextLimit + 1];
         GetWindowTextA(combo, text, sizeof text);
