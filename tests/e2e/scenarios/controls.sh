@@ -101,7 +101,8 @@ scenario_controls_stored_mouse_run_adds_its_field() {
     local layout
     layout=$(controls_dialog controls)
     expect_eq "controls" "$(($(wc -l <<<"$layout") - 1))" 43
-    expect_eq "mouse run field" "$(grep '^1104 ' <<<"$layout")" '1104 Edit 0x50002000 160 80 28 12 "2"'
+    expect_eq "mouse run field" "$(grep '^1104 ' <<<"$layout" | platform_view)" \
+        "$(platform_view <<<'1104 Edit 0x50802000 160 80 28 12 "2"')"
     controls_dialog type 1104 1
     close_and_save
     reg_snapshot Varnix
