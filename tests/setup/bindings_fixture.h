@@ -6,7 +6,7 @@
 #include "host_fixture.h"
 
 #include "bindings.h"
-#include "host/host.h"
+#include "host.h"
 
 class BindingsTest : public HostTest {
   protected:
