@@ -8,6 +8,8 @@
 # when missing) with a 32-bit prefix; those of a 64-bit build in the installed Wine.
 
 E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=tests/checks.sh
+source "$E2E_SOURCE/tests/checks.sh"
 if x86_64-w64-mingw32-objdump -f "$E2E_BUILD/setup/VarnixSetup.exe" | grep -q 'pei-i386$'; then
     WINE="$("$E2E_SOURCE/scripts/install-wine32" | tail -n 1)/root/usr/lib/wine/wine"
     export WINEARCH=win32
@@ -181,19 +183,6 @@ reg_get() {
         [ "$data" -ge 2147483648 ] && data=$((data - 4294967296))
     fi
     echo "$type${data:+ $data}"
-}
-
-# expect_eq WHAT ACTUAL EXPECTED: fails the scenario with a message when they differ.
-# Texts of several lines are shown as a diff, expected first.
-expect_eq() {
-    [ "$2" = "$3" ] && return 0
-    if [[ "$2$3" == *$'\n'* ]]; then
-        echo "    $1 differs (- expected, + got):" >&2
-        diff <(echo "$3") <(echo "$2") | sed -n 's/^< /    - /p; s/^> /    + /p' >&2
-    else
-        printf '    %s: got "%s", expected "%s"\n' "$1" "$2" "$3" >&2
-    fi
-    return 1
 }
 
 # The layout files of tests/golden, which the unit tests read as well.
