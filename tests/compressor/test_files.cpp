@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include "archive_writer.h"
+#include "lz.h"
 #include "unlumpress.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ LumpName NameBytes(const std::string& name) {
 
 void WriteInt(Bytes& bytes, size_t at, int32_t value) {
     WriteInt32(bytes.data() + at, value);
+}
+
+Bytes OnePass(const Bytes& block) {
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
+    stream.resize(static_cast<size_t>(
+        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
+    return stream;
 }
 
 Bytes BuildWad(const std::vector<TestLump>& lumps, const char* magic) {
