@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <stdlib.h>
+
 LumpName NameBytes(const std::string& name) {
     LumpName bytes{};
     std::copy_n(name.begin(), std::min<size_t>(name.size(), 8), bytes.begin());
@@ -79,12 +81,11 @@ RunResult RunUnlumpressCapturing(const std::vector<std::string>& arguments) {
 }
 
 void InTemporaryDirectory::SetUp() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = std::filesystem::temp_directory_path() / "lumpress-tests" / name;
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
+    // A fresh name of its own, so that runs sharing a machine never meet.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumpress-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_);
 }
