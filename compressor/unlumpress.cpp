@@ -21,8 +21,8 @@ constexpr int64_t kFirstStageRoom = 64 * 1024;
 // many times over are refused once the bytes decoded for the lump pass this many times
 // the latest stage's length, plus an allowance for small lumps, so that the work stays
 // bounded by what the stream really produces.
-constexpr int64_t kDecodedPerStageByte = 16;
-constexpr int64_t kDecodedAllowance = 1024 * 1024;
+constexpr int64_t kDecodedPerStageByte = 8;
+constexpr int64_t kDecodedAllowance = 256 * 1024;
 
 // Decodes one stage into `next`, holding no more memory than the stream really yields:
 // the room starts small and, each time the stream turns out to yield more, is freed and

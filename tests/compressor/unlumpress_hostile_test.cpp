@@ -43,6 +43,47 @@ Bytes FirstStageBeforeDamage(size_t length) {
     return OnePass(block);
 }
 
+// A stream one or a few bytes shorter than `block`, or an empty one when there is none
+// of this kind: literals, except a match of 32 bytes at distance 32 over zeros that
+// follow 32 zeros, as few as make the stream shorter. What the stream keeps as literals
+// keeps its runs of zeros, so that it can be shortened again in turn.
+Bytes SlightlyShorterStream(const Bytes& block) {
+    const auto size = static_cast<int64_t>(block.size());
+    int64_t matches = 0; // a match stands for 32 literals: 30 bytes and 31 tokens fewer
+    while (size - 30 * matches + (size - 31 * matches + 7) / 8 >= size)
+        ++matches;
+    std::vector<int64_t> zerosEndingAt(block.size());
+    for (int64_t i = 0, run = 0; i < size; ++i)
+        zerosEndingAt[i] = run = block[i] == 0 ? run + 1 : 0;
+    Bytes stream;
+    size_t flagAt = 0;
+    int tokens = 0;
+    for (int64_t i = 0; i < size; ++tokens) {
+        if (tokens % 8 == 0) {
+            flagAt = stream.size();
+            stream.push_back(0);
+        }
+        if (matches > 0 && i + 32 <= size && zerosEndingAt[i + 31] >= 64) {
+            stream[flagAt] |= static_cast<uint8_t>(0x80 >> (tokens % 8));
+            stream.insert(stream.end(), {0xFF, 0x03}); // distance 32, length 32
+            i += 32;
+            --matches;
+        } else {
+            stream.push_back(block[i++]);
+        }
+    }
+    return matches == 0 ? stream : Bytes{};
+}
+
+// An archive of one lump of zeros stored as `stages` streams, each only a little
+// shorter than the one it decodes to.
+Bytes SlowlyGrowingStages(size_t size, int stages) {
+    Bytes stream(size, 0);
+    for (int i = 0; i < stages && !stream.empty(); ++i)
+        stream = SlightlyShorterStream(stream);
+    return OneLumpArchive(static_cast<int32_t>(size), stream);
+}
+
 // The archive that Lumpress writes for a WAD of the given lumps (`name` with a dot, used
 // as it is).
 void WriteArchiveOf(const std::vector<TestLump>& lumps, const std::string& name) {
@@ -181,6 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Lump 0 (HUGE): damaged stream: match reaches back before the first byte\n",
                     kMiB,
                     nullptr},
+        HostileCase{"many stages that each grow a little",
+                    [] { WriteFileBytes("slow.lmp", SlowlyGrowingStages(64 * 1024, 20)); },
+                    {"slow.lmp", "out.wad"},
+                    1,
+                    "Lump 0 (HUGE): damaged stream: its stages grow too slowly\n",
+                    64 * 1024,
+                    nullptr},
+        HostileCase{"a few stages that each grow a little",
+                    [] { WriteFileBytes("slow.lmp", SlowlyGrowingStages(64 * 1024, 4)); },
+                    {"slow.lmp", "out.wad"},
+                    0,
+                    "restored 1 lumps into out.wad\n",
+                    64 * 1024,
+                    "out.wad"},
         HostileCase{"real lump of 2 MiB in several passes",
                     [] { WriteArchiveOf({Lump("ZEROS", Bytes(2 * kMiB, 0))}, "real.lmp"); },
                     {"real.lmp", "out.wad"},
