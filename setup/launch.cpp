@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "launch.h"
+#include "main_dialog.h"
 #include "resource.h"
-#include "setup.h"
 
 HINSTANCE ProgramInstance;
 char LaunchCommandLine[LaunchCommandLineSize];
@@ -24,12 +25,11 @@ static_assert(GameProgramLength + ParametersSize - 1 + sizeof NetgameOption ==
 
 constexpr DWORD GameCreationFlags = CREATE_DEFAULT_ERROR_MODE | DETACHED_PROCESS;
 
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(STARTUPINFOA) == 68, "the 32-bit STARTUPINFOA is 68 bytes");
-#endif
+static_assert(sizeof(STARTUPINFOA) == (sizeof(void*) == 4 ? 68 : 104),
+              "STARTUPINFOA is 68 bytes on 32-bit Windows, 104 on 64-bit");
 
 // Starts the game with LaunchCommandLine, detached, and lets it go at once. The
-// STARTUPINFO size is the platform's own: 68 bytes on 32-bit Windows.
+// STARTUPINFO size is the platform's own.
 void StartGame() {
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
@@ -50,18 +50,17 @@ void StartGame() {
 int SetupMain(HINSTANCE instance) {
     ProgramInstance = instance;
     InitCommonControls();
-    INT_PTR result =
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
-    if (result == 1) {
+    if (RunMainDialog() == 1) {
         StartGame();
     }
     return 0;
 }
 
-void BuildLaunchCommandLine(HWND dialog) {
+void BuildLaunchCommandLine(HWND mainDialog) {
     std::memcpy(LaunchCommandLine, GameProgram, sizeof GameProgram);
-    GetDlgItemTextA(dialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength, ParametersSize);
-    if (IsDlgButtonChecked(dialog, IDC_NETGAME) == BST_CHECKED) {
+    GetDlgItemTextA(mainDialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength,
+                    ParametersSize);
+    if (IsDlgButtonChecked(mainDialog, IDC_NETGAME) == BST_CHECKED) {
         std::strcat(LaunchCommandLine, NetgameOption);
     }
 }

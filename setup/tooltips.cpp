@@ -1,7 +1,7 @@
 #include "tooltips.h"
 
+#include "launch.h"
 #include "resource.h"
-#include "setup.h"
 
 #include <cstddef>
 
@@ -30,10 +30,23 @@ namespace {
 // 40-byte record ends before the instance and the text: the tool is added but never
 // shows its tip.
 constexpr UINT ToolInfoSize = offsetof(TOOLINFOA, lParam);
-static_assert(sizeof(void*) != 4 || ToolInfoSize == 40, "the 32-bit form is 40 bytes");
+static_assert(ToolInfoSize == (sizeof(void*) == 4 ? 40 : 56),
+              "the form without lParam is 40 bytes on 32-bit Windows, 56 on 64-bit");
 
 // The main dialog's tooltip control; it goes away with its owner.
 HWND TooltipWindow;
+
+// Registers one control: its whole window shows the text, which must outlive the dialog.
+void AddTooltip(HWND mainDialog, int controlId, const char* text) {
+    TOOLINFOA info = {};
+    info.cbSize = ToolInfoSize;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = mainDialog;
+    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(mainDialog, controlId));
+    // The control keeps the pointer, not a copy; the table's texts live for the whole run.
+    info.lpszText = const_cast<LPSTR>(text);
+    SendMessageA(TooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
 
 } // namespace
 
@@ -45,15 +58,4 @@ void CreateTooltips(HWND mainDialog) {
         return;
     for (const TooltipRow* row = TooltipTable; row->text; ++row)
         AddTooltip(mainDialog, row->controlId, row->text);
-}
-
-void AddTooltip(HWND mainDialog, int controlId, const char* text) {
-    TOOLINFOA info = {};
-    info.cbSize = ToolInfoSize;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = mainDialog;
-    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(mainDialog, controlId));
-    // The control keeps the pointer, not a copy; the table's texts live for the whole run.
-    info.lpszText = const_cast<LPSTR>(text);
-    SendMessageA(TooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }

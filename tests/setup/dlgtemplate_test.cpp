@@ -2,7 +2,6 @@
 // its refusal to write past the end of its block.
 #include "dlgtemplate.h"
 #include "host_fixture.h"
-#include "setup.h"
 #include "template_writer.h"
 
 #include <cstring>
@@ -128,7 +127,6 @@ TEST_F(DialogTemplateTest, TheBuiltTemplateParsesWithItsCoordinatesUnchanged) {
     SetDialogTemplateWidth(buffer, 400);
 
     host::DialogInfo info = host::DescribeTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(buffer));
-    EXPECT_FALSE(info.extended);
     EXPECT_EQ(info.style, 0x90C000C0u);
     EXPECT_EQ(info.caption, "Select Key");
     EXPECT_EQ(info.cx, 400);
@@ -213,8 +211,7 @@ TEST_F(DialogTemplateDeathTest, ABlockThatCannotBeAllocatedIsFatal) {
             host::FailGlobalAlloc(true);
             AllocateTemplateBlock(10240);
         },
-        ::testing::ExitedWithCode(1),
-        "\\[Error\\] no owner, type 0x0: Unable to allocate memory\n");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

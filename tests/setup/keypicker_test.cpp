@@ -2,7 +2,8 @@
 
 #include "bindings.h"
 #include "controls.h"
-#include "host/host.h"
+#include "host.h"
+#include "resource.h"
 
 #include <algorithm>
 #include <map>
@@ -13,68 +14,50 @@ namespace {
 
 using KeyPickerTest = BindingsTest;
 
-std::string NameOf(int keyCode) {
-    char name[KeyNameSize];
-    KeyName(keyCode, name);
-    return name;
+// The picker as it opens from the Controls dialog's first key button.
+host::DialogInfo DescribeKeyPicker() {
+    host::DialogInfo info;
+    host::QueueUser([](HWND controls) {
+        host::Click(controls, 1000);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([&](HWND picker) {
+        info = host::Describe(picker);
+        host::PressEscape(picker);
+    });
+    RunControlsDialog(nullptr);
+    return info;
 }
 
-host::Control KeyButton(const host::DialogInfo& dialog, int id) {
-    for (const host::Control& control : dialog.controls) {
-        if (control.id == id)
-            return control;
-    }
-    ADD_FAILURE() << "no key with id " << id;
-    return {};
+// The key name the Controls dialog shows for its first key action after the key
+// button with this id was picked for it.
+std::string NameShownAfterPicking(int keyId) {
+    std::string shown;
+    host::QueueUser([&](HWND controls) {
+        host::Click(controls, 1000);
+        shown = host::Text(controls, 1001);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([keyId](HWND picker) { host::Click(picker, keyId); });
+    RunControlsDialog(nullptr);
+    return shown;
 }
 
-TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
-    EXPECT_EQ(dialog.caption, "Select Key");
-    EXPECT_EQ(dialog.style, 0x90C000C0u);
+// The picture itself is a golden layout (layout_test.cpp); here every key of it, picked,
+// binds the key whose name it shows.
+TEST_F(KeyPickerTest, EveryKeyPicksTheKeyItNames) {
+    const host::DialogInfo dialog = DescribeKeyPicker();
     ASSERT_EQ(dialog.controls.size(), 81u);
-    EXPECT_EQ(dialog.cx, 400);
-    EXPECT_EQ(dialog.cy, 94);
-
-    struct Key {
-        int id;
-        const char* name;
-        short x, y, cx;
-    };
-    const Key examples[] = {
-        {1002, "1", 40, 4, 14},       {1015, "Backsp", 256, 4, 32}, {1024, "Tab", 4, 22, 32},
-        {1069, "Shift", 4, 58, 32},   {1082, "Shift", 238, 58, 50}, {1095, "Space", 76, 76, 140},
-        {1104, "KP0", 346, 76, 32},   {1105, ".", 382, 76, 14},     {1020, "/", 364, 4, 14},
-        {1061, "Enter", 256, 40, 32}, {1084, "Up", 310, 58, 14},
-    };
-    for (const Key& key : examples) {
-        const host::Control item = KeyButton(dialog, key.id);
-        EXPECT_EQ(item.text, key.name) << key.id;
-        EXPECT_EQ(item.x, key.x) << key.name;
-        EXPECT_EQ(item.y, key.y) << key.name;
-        EXPECT_EQ(item.cx, key.cx) << key.name;
-    }
-}
-
-TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
-    ASSERT_FALSE(dialog.controls.empty());
-    EXPECT_EQ(dialog.controls[0].text, "1");
-    EXPECT_EQ(dialog.controls[0].style, 0x50030000u);
-    for (size_t i = 1; i < dialog.controls.size(); ++i)
-        EXPECT_EQ(dialog.controls[i].style, 0x50010000u) << dialog.controls[i].text;
     for (const host::Control& item : dialog.controls) {
-        EXPECT_EQ(item.className, "BUTTON");
-        EXPECT_EQ(item.cy, 14);
-        EXPECT_EQ(item.text, NameOf(KeyPickerLayout[item.id - 1000])) << "id " << item.id;
-        EXPECT_GT(KeyPickerLayout[item.id - 1000], 0) << "id " << item.id;
+        KeyBindingTable[0].keyCode = 999;
+        EXPECT_EQ(NameShownAfterPicking(item.id), item.text) << "id " << item.id;
     }
 }
 
 // Reads as a keyboard: five rows, keys in order without overlapping, 4 units apart at
 // least, and every row as wide as the dialog.
 TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    const host::DialogInfo dialog = DescribeKeyPicker();
     std::map<int, std::vector<host::Control>> rows;
     for (const host::Control& item : dialog.controls)
         rows[item.y].push_back(item);
@@ -207,10 +190,13 @@ TEST_F(KeyPickerTest, KeyOutsideThePictureShowsByNameUntilAPickReplacesIt) {
 TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
     EXPECT_EXIT(
         {
-            host::FailGlobalAlloc(true);
-            BuildKeyPickerTemplate();
+            host::QueueUser([](HWND controls) {
+                host::FailGlobalAlloc(true);
+                host::Click(controls, 1000);
+            });
+            RunControlsDialog(nullptr);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace
