@@ -217,6 +217,7 @@ void Type(HWND dialog, int id, const std::string& text) {
         }
     }
     control->text = typed;
+    control->modified = true;
     hostmodel::Notify(control, EN_CHANGE);
 }
 

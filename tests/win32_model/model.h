@@ -50,7 +50,8 @@ struct HostWindow {
     // a button
     UINT check = BST_UNCHECKED;
     // an edit
-    int limit = 0; // 0: none
+    int limit = 0;         // 0: none
+    bool modified = false; // typed into since the program last set the text
     // a combo box
     std::vector<ComboItem> items;
     int selection = -1;

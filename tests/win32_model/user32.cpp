@@ -41,6 +41,7 @@ int CopyText(const std::string& text, LPSTR destination, int size) {
 // a program that shows a text which is no list entry clears the selection itself.
 void SetText(HostWindow* window, LPCSTR text) {
     window->text = text ? text : "";
+    window->modified = false;
 }
 
 LRESULT Unmodelled(HostWindow* window, UINT message) {
@@ -102,6 +103,9 @@ LRESULT ControlMessage(HostWindow* window, UINT message, WPARAM wParam, LPARAM l
     if (IsClass(window, "EDIT") && message == EM_LIMITTEXT) {
         window->limit = static_cast<int>(wParam);
         return 0;
+    }
+    if (IsClass(window, "EDIT") && message == EM_GETMODIFY) {
+        return window->modified;
     }
     if (IsClass(window, TooltipClass) && message == TTM_ADDTOOLA) {
         return AddTool(window, reinterpret_cast<const TOOLINFOA*>(lParam));
