@@ -1,13 +1,13 @@
 #include "archive_writer.h"
 
 #include "archive.h"
+#include "ascii.h"
 #include "console.h"
 #include "file_system.h"
 #include "lz.h"
 #include "wad.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -22,9 +22,8 @@ constexpr int32_t kArchiveDataStart = ArchiveHeader::kSize;
 bool IsFastOption(const std::string& argument) {
     static const char kOption[] = "-fast";
     return argument.size() == sizeof kOption - 1 &&
-           std::equal(argument.begin(), argument.end(), kOption, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+           std::equal(argument.begin(), argument.end(), kOption,
+                      [](char a, char b) { return AsciiLower(a) == b; });
 }
 
 // Where the arguments put the input, the output and the option. The option may stand

@@ -63,12 +63,12 @@ TEST_F(ControlsTest, DialogHasAFieldForEachOfferedButton) {
 }
 
 TEST_F(ControlsTest, OpensFilledWithTheBindings) {
-    KeyBindingTable[0].keyCode = 187; // F1, a key the picture lacks
-    KeyBindingTable[10].keyCode = 999;
+    KeyBindings[0] = 187; // F1, a key the picture lacks
+    KeyBindings[10] = 999;
     MouseButtonBindings[1] = NoButton;
-    UseMouse = 0;
-    UseJoystick = 1;
-    DigitalJoystick = 1;
+    Switches[UseMouse] = 0;
+    Switches[UseJoystick] = 1;
+    Switches[DigitalJoystick] = 1;
     const int blocks = host::LiveGlobalBlocks();
     OpenControls([](HWND dialog) {
         const host::DialogInfo info = host::Describe(dialog);
@@ -165,17 +165,17 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
         {5, 7, 9, 0, 1, 1, 1}, // any other number shows as its truth and closes as 0 or 1
     };
     for (const Case& c : cases) {
-        UseMouse = c.useMouse;
-        UseJoystick = c.useJoystick;
-        DigitalJoystick = c.digital;
+        Switches[UseMouse] = c.useMouse;
+        Switches[UseJoystick] = c.useJoystick;
+        Switches[DigitalJoystick] = c.digital;
         OpenControls([&](HWND dialog) {
             if (c.clicked)
                 host::Click(dialog, c.clicked);
             host::PressEnter(dialog);
         });
-        EXPECT_EQ(UseMouse, c.afterUseMouse) << "clicked " << c.clicked;
-        EXPECT_EQ(UseJoystick, c.afterUseJoystick) << "clicked " << c.clicked;
-        EXPECT_EQ(DigitalJoystick, c.afterDigital) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[UseMouse], c.afterUseMouse) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[UseJoystick], c.afterUseJoystick) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[DigitalJoystick], c.afterDigital) << "clicked " << c.clicked;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
         EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
         host::PressEnter(dialog);
     });
-    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(KeyBindings[0], 32);
 }
 
 TEST_F(ControlsTest, DialogThatCannotBeCreatedChangesNothingAndFreesItsBlock) {
@@ -200,7 +200,7 @@ TEST_F(ControlsTest, DialogThatCannotBeCreatedChangesNothingAndFreesItsBlock) {
     host::FailNextDialogCreation();
     RunControlsDialog(nullptr);
     EXPECT_EQ(MouseButtonBindings[0], 9);
-    EXPECT_EQ(UseMouse, 1);
+    EXPECT_EQ(Switches[UseMouse], 1);
     EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
 }
 
