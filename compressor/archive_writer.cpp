@@ -72,10 +72,6 @@ class LumpressRun {
     explicit LumpressRun(std::ostream& out) : out_(out) {}
     LumpressRun(const LumpressRun&) = delete;
     LumpressRun& operator=(const LumpressRun&) = delete;
-    ~LumpressRun() {
-        if (input_ != nullptr)
-            std::fclose(input_);
-    }
 
     void Run(const Arguments& arguments) {
         fast_ = arguments.fast;
@@ -93,6 +89,7 @@ class LumpressRun {
 
   private:
     [[noreturn]] void Fail(const std::string& message) { ::Fail(out_, message); }
+    void FailOn(const std::string& problem) { FailOnProblem(out_, problem); }
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
@@ -102,52 +99,34 @@ class LumpressRun {
     }
 
     void OpenInput(const std::string& name) {
-        input_ = std::fopen(name.c_str(), "rb");
-        if (input_ == nullptr)
-            Fail("Unable to open " + name + "\n");
+        FailOn(input_.Open(name));
         Print(out_, "opened %s\n", name.c_str());
-        inputSize_ = SizeOfOpenFile(input_);
-        inputName_ = name;
     }
 
     void ReadWadHeader() {
-        uint8_t bytes[WadHeader::kSize];
-        if (inputSize_ < WadHeader::kSize || !ReadAt(input_, 0, bytes, WadHeader::kSize))
-            Fail("Unable to read a WAD header from " + inputName_ + "\n");
-        header_ = WadHeader::Decode(bytes);
-        Print(out_, "type:%s\n", MagicText(header_).c_str());
-        if (!header_.HasWadMagic())
-            Fail("Must be IWAD or PWAD\n");
-        Print(out_, "%d lumps\n", header_.lumpCount);
+        FailOn(input_.ReadHeader());
+        Print(out_, "type:%s\n", MagicText(input_.Header()).c_str());
+        FailOn(input_.MagicProblem());
+        Print(out_, "%d lumps\n", input_.Header().lumpCount);
     }
 
     void ReadWadDirectory() {
-        const std::string layoutProblem = WadDirectoryProblem(header_, inputSize_);
-        if (!layoutProblem.empty())
-            Fail(layoutProblem);
-        if (!::ReadWadDirectory(input_, header_, entries_))
-            Fail("Unable to read the WAD directory\n");
-        const std::string lumpProblem = WadLumpProblem(entries_, inputSize_);
-        if (!lumpProblem.empty())
-            Fail(lumpProblem);
+        FailOn(input_.ReadDirectory());
         RefuseArchiveBeyondOffsets();
     }
 
     // Two entries may share data, which is then stored twice, so the archive can outgrow
     // the WAD; its offsets must still fit in 32 bits.
     void RefuseArchiveBeyondOffsets() {
-        int64_t end = kArchiveDataStart + int64_t{ArchiveEntry::kSize} * header_.lumpCount;
-        for (const WadEntry& entry : entries_)
+        int64_t end = kArchiveDataStart + int64_t{ArchiveEntry::kSize} * input_.Header().lumpCount;
+        for (const WadEntry& entry : input_.Entries())
             end += std::max(entry.size, 0);
         if (end > INT32_MAX)
             Fail("The archive would be larger than 2 GiB\n");
     }
 
     void RefuseOutputThatIsInput() {
-        FileIdentity inputIdentity;
-        FileIdentity outputIdentity;
-        if (IdentityOfOpenFile(input_, inputIdentity) &&
-            IdentityOfPath(outputName_, outputIdentity) && inputIdentity == outputIdentity)
+        if (NamesOpenFile(outputName_, input_.Stream()))
             Fail("Input and output are the same file: " + outputName_ + "\n");
     }
 
@@ -159,27 +138,28 @@ class LumpressRun {
 
     void WriteArchive() {
         if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0)
-            Fail("error writing output file\n");
+            FailWriting(out_);
         int32_t runningOffset = kArchiveDataStart;
         SetUpWorkBuffers();
-        std::vector<uint8_t> directory(entries_.size() * ArchiveEntry::kSize);
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            const ArchiveEntry stored = StoreLump(entries_[i], runningOffset);
+        const std::vector<WadEntry>& entries = input_.Entries();
+        std::vector<uint8_t> directory(entries.size() * ArchiveEntry::kSize);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const ArchiveEntry stored = StoreLump(entries[i], runningOffset);
             stored.Encode(directory.data() + i * ArchiveEntry::kSize);
             runningOffset += stored.storedSize;
         }
         WriteOrFail(directory.data(), directory.size());
         uint8_t headerBytes[ArchiveHeader::kSize];
-        ArchiveHeader{header_.lumpCount, runningOffset}.Encode(headerBytes);
+        ArchiveHeader{input_.Header().lumpCount, runningOffset}.Encode(headerBytes);
         if (std::fseek(output_.Stream(), 0, SEEK_SET) != 0)
-            Fail("error writing output file\n");
+            FailWriting(out_);
         WriteOrFail(headerBytes, sizeof headerBytes);
     }
 
     // Both buffers hold largest * 9 / 8 + 1 bytes, enough for any pass over any lump.
     void SetUpWorkBuffers() {
         int32_t largest = 0;
-        for (const WadEntry& entry : entries_)
+        for (const WadEntry& entry : input_.Entries())
             largest = std::max(largest, entry.size);
         const size_t room = static_cast<size_t>(int64_t{largest} * 9 / 8 + 1);
         first_.assign(room, 0);
@@ -194,7 +174,7 @@ class LumpressRun {
             out_ << "\n";
             return stored;
         }
-        if (!ReadAt(input_, lump.dataOffset, first_.data(), lump.size))
+        if (!input_.ReadLump(lump, first_.data()))
             Fail("read failed");
         const std::pair<const uint8_t*, int32_t> result = CompressLump(lump.size);
         stored.storedSize = result.second;
@@ -222,26 +202,20 @@ class LumpressRun {
         return {current, length};
     }
 
-    // A block of 0 bytes always counts as written.
     void WriteOrFail(const uint8_t* bytes, size_t length) {
-        if (length > 0 && std::fwrite(bytes, 1, length, output_.Stream()) != length)
-            Fail("error writing output file\n");
+        ::WriteOrFail(output_.Stream(), bytes, length, out_);
     }
 
     // On a failure the output is never placed: the temporary file goes, and an earlier
     // file of the output's name stays as it was.
     void PlaceOutput() {
         if (!output_.Commit())
-            Fail("error writing output file\n");
+            FailWriting(out_);
     }
 
     std::ostream& out_;
     bool fast_ = false;
-    std::FILE* input_ = nullptr;
-    std::string inputName_;
-    int64_t inputSize_ = 0;
-    WadHeader header_{};
-    std::vector<WadEntry> entries_;
+    WadFile input_;
     std::string outputName_;
     ReplacingFile output_;
     std::vector<uint8_t> first_;

@@ -134,14 +134,15 @@ BOOL OnOptionsInit(HWND dialog, LPARAM entry) {
     return TRUE; // the focus goes to the first tab stop
 }
 
-const RendererEntry* EntryOf(HWND dialog) {
+// The plug-in whose options the open dialog shows.
+const RendererEntry* ShownEntry(HWND dialog) {
     return reinterpret_cast<const RendererEntry*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
 BOOL OnOptionsCommand(HWND dialog, WORD command) {
     switch (command) {
     case IDOK:
-        SaveRendererOptions(dialog, EntryOf(dialog));
+        SaveRendererOptions(dialog, ShownEntry(dialog));
         EndDialog(dialog, 1);
         return TRUE;
     case IDCANCEL:

@@ -14,7 +14,7 @@ namespace {
 using ControlsTest = BindingsTest;
 
 // Runs the Controls dialog as the main dialog would, with user acting on it.
-void OpenControls(host::User user) {
+void RunControls(host::User user) {
     host::QueueUser(std::move(user));
     RunControlsDialog(nullptr);
 }
@@ -22,7 +22,7 @@ void OpenControls(host::User user) {
 // The Controls dialog as it opens with the bindings of the moment.
 host::DialogInfo DescribeControlsDialog() {
     host::DialogInfo info;
-    OpenControls([&](HWND dialog) {
+    RunControls([&](HWND dialog) {
         info = host::Describe(dialog);
         host::PressEnter(dialog);
     });
@@ -70,7 +70,7 @@ TEST_F(ControlsTest, OpensFilledWithTheBindings) {
     Switches[UseJoystick] = 1;
     Switches[DigitalJoystick] = 1;
     const int blocks = host::LiveGlobalBlocks();
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         const host::DialogInfo info = host::Describe(dialog);
         EXPECT_EQ(info.caption, "Controls");
         EXPECT_EQ(info.controls.size(), 42u);
@@ -116,7 +116,7 @@ TEST_P(ControlsFieldTest, ClosingStoresTheFieldWithinItsRange) {
     const FieldCase c = GetParam();
     for (bool escape : {false, true}) { // Escape stores exactly as "&Close" does
         BindingOfField(c.id) = c.before;
-        OpenControls([&](HWND dialog) {
+        RunControls([&](HWND dialog) {
             if (c.typed)
                 host::Type(dialog, c.id, c.typed);
             if (escape)
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ControlsFieldTest,
 
 TEST_F(ControlsTest, ButtonsNotOfferedHaveNoFieldAndStayNotOffered) {
     MouseButtonBindings[0] = ButtonNotOffered;
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         for (const host::Control& control : host::Describe(dialog).controls)
             EXPECT_NE(control.id, 1100);
         EXPECT_EQ(host::Describe(dialog).controls.size(), 41u);
@@ -168,7 +168,7 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
         Switches[UseMouse] = c.useMouse;
         Switches[UseJoystick] = c.useJoystick;
         Switches[DigitalJoystick] = c.digital;
-        OpenControls([&](HWND dialog) {
+        RunControls([&](HWND dialog) {
             if (c.clicked)
                 host::Click(dialog, c.clicked);
             host::PressEnter(dialog);
@@ -182,7 +182,7 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
 // Only a click on a key action's button does anything; were any of these to open
 // the picker, the host would fail the test for the dialog that has no user.
 TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103})
             EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
                 << "control " << id;
