@@ -206,12 +206,13 @@ class LumpressRun {
     }
 
     // Passes alternate between the two buffers while each one makes the data strictly
-    // smaller (one pass at most in fast mode). Returns where the kept result lies.
+    // smaller (one pass at most in fast mode); a pass that the encoder knows beforehand
+    // cannot shrink the data is not run. Returns where the kept result lies.
     std::pair<const uint8_t*, int32_t> CompressLump(int32_t size) {
         uint8_t* current = first_.data();
         uint8_t* other = second_.data();
         int32_t length = size;
-        for (;;) {
+        while (!encoder_->PassCannotShrink(current, length)) {
             const int32_t compressed = encoder_->Compress(other, current, length);
             if (compressed >= length)
                 break;

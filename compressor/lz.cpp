@@ -124,14 +124,17 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// Chains of the positions of a block that begin with the same `keyBytes` bytes (or with
-// bytes of the same hash: walkers compare the bytes themselves). The tables serve block
-// after block without being cleared: a position is stored as a stamp, the block's base
-// plus the position, and stamps below the base belong to earlier blocks.
+// Chains of the positions of a block that begin with the same `keyBytes` bytes. Two bytes
+// index the heads directly; three are hashed into `hashBits` bits, so that a chain may
+// also hold positions of other keys (walkers compare the bytes themselves). The tables
+// serve block after block without being cleared: a position is stored as a stamp, the
+// block's base plus the position, and stamps below the base belong to earlier blocks.
 template <int keyBytes> class PositionChains {
+    static_assert(keyBytes == 2 || keyBytes == 3, "keys of two or three bytes");
+
   public:
     explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << hashBits, 0) {}
+        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), 0) {}
 
     void BeginBlock(const uint8_t* source, int32_t length) {
         if (UINT32_MAX - nextBase_ <= static_cast<uint32_t>(length)) {
@@ -165,10 +168,10 @@ template <int keyBytes> class PositionChains {
     int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
     uint32_t Key(const uint8_t* at) const {
         // Little-endian order, which compilers turn into one load on such machines.
-        uint32_t bytes = at[0] | (uint32_t{at[1]} << 8);
-        if (keyBytes == 3)
-            bytes |= uint32_t{at[2]} << 16;
-        return (bytes * 2654435761u) >> hashShift_;
+        const uint32_t pair = at[0] | (uint32_t{at[1]} << 8);
+        if (keyBytes == 2)
+            return pair;
+        return ((pair | (uint32_t{at[2]} << 16)) * 2654435761u) >> hashShift_;
     }
 
     const uint8_t* source_ = nullptr;
@@ -232,7 +235,32 @@ class HashChainFinder {
         return longer.position != nullptr ? longer : NearestOfExactlyTwo(current, here, lowest);
     }
 
+    // The chains' heads serve the counts: a head is the nearest position with the same
+    // key at a distance of at least the key's length. A head of another key (three bytes
+    // are hashed) can only make a count larger, which keeps the answer on the safe side;
+    // and three bytes are looked up only where their first two recur, as they must.
+    bool PassCannotShrink(const uint8_t* source, int32_t length) {
+        BeginBlock(source, length);
+        const int64_t n = length;
+        int64_t bound = 0; // 9 * R3 + R2 over the positions seen so far
+        for (int32_t here = 0; here + 1 < length && bound <= n; ++here) {
+            const uint8_t* current = source + here;
+            pairs_.InsertBefore(here);
+            triples_.InsertBefore(here);
+            if (!WithinReach(here, pairs_.Nearest(current)))
+                continue;
+            ++bound;
+            if (here + 2 < length && WithinReach(here, triples_.Nearest(current)))
+                bound += 9;
+        }
+        return bound <= n;
+    }
+
   private:
+    static bool WithinReach(int32_t here, int64_t position) {
+        return position >= 0 && here - position <= kWindowReach;
+    }
+
     LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
                                  int32_t limit) const {
         int32_t bestLength = 2;
@@ -289,6 +317,10 @@ int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t
         return 0;
     finder_->BeginBlock(source, length);
     return CompressWith(*finder_, destination, source, length);
+}
+
+bool LzEncoder::PassCannotShrink(const uint8_t* source, int32_t length) {
+    return length > 0 && finder_->PassCannotShrink(source, length);
 }
 
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {

@@ -48,6 +48,16 @@ class LzEncoder {
 
     int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
 
+    // True only when a pass over the block cannot make it shorter, so that a caller may
+    // skip the pass and know its outcome; false says nothing. It never errs towards true:
+    // a pass writes literals + 2 * matches + ceil(tokens / 8) bytes, which is at least the
+    // block's length n whenever n >= the sum of 9 * length - 17 over the matches, and that
+    // sum is at most 9 * R3 + R2, where R3 (R2) counts the positions whose next 3 (2)
+    // bytes also begin 3 (2) to 2047 bytes earlier. A match of length L holds L - 2 such
+    // positions of the first kind and at least one of the second. Costs a fraction of a
+    // pass, and stops early on data that a pass would shrink.
+    bool PassCannotShrink(const uint8_t* source, int32_t length);
+
   private:
     struct Finder;
     std::unique_ptr<Finder> finder_;
