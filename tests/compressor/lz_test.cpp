@@ -33,15 +33,6 @@ std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room) {
     return {result, out};
 }
 
-Bytes RandomBytes(size_t length, int alphabet, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> value(0, alphabet - 1);
-    Bytes block(length);
-    for (uint8_t& byte : block)
-        byte = static_cast<uint8_t>(value(random));
-    return block;
-}
-
 // Bytes in which no pair of neighbours occurs twice, so that no match is possible.
 class PairFreeWriter {
   public:
