@@ -30,6 +30,8 @@ int UseMouse;
 int UseJoystick;
 int DigitalJoystick;
 
+namespace {
+
 int MouseDefault(const ButtonBinding& row) {
     return static_cast<signed char>(row.defaults & 0xFF);
 }
@@ -48,16 +50,17 @@ struct ValueName {
     }
 };
 
-static int ReadBinding(SettingsKey key, const char* format, const char* action, int defaultValue) {
+int ReadBinding(SettingsKey key, const char* format, const char* action, int defaultValue) {
     return ReadDwordSetting(key, ValueName(format, action).text, defaultValue);
 }
 
 // A button that the device does not offer keeps whatever the registry holds.
-static void WriteButtonBinding(SettingsKey key, const char* format, const char* action,
-                               int button) {
+void WriteButtonBinding(SettingsKey key, const char* format, const char* action, int button) {
     if (button != ButtonNotOffered)
         WriteDwordSetting(key, ValueName(format, action).text, button);
 }
+
+} // namespace
 
 void LoadBindings(SettingsKey key) {
     for (KeyBinding* row = KeyBindingTable; row->action; ++row)

@@ -48,9 +48,6 @@ struct ButtonBinding {
 // The button actions in order, indexing both button arrays.
 extern const ButtonBinding ButtonBindingTable[ButtonActionCount + 1];
 
-int MouseDefault(const ButtonBinding& row);
-int JoystickDefault(const ButtonBinding& row);
-
 extern int MouseButtonBindings[ButtonActionCount];    // 0 to 3, NoButton or ButtonNotOffered
 extern int JoystickButtonBindings[ButtonActionCount]; // 0 to 31, NoButton or ButtonNotOffered
 extern int UseMouse;                                  // "use_mouse", 1 when in use
@@ -61,8 +58,5 @@ extern int DigitalJoystick;                           // "DigiJoy", 1 digital, 0
 void LoadBindings(SettingsKey key);
 // Writes the model to the main key; a button binding of ButtonNotOffered is not written.
 void SaveBindings(SettingsKey key);
-
-// Opens the Controls dialog, owned by the main dialog; it edits the model in memory.
-void RunControlsDialog(HWND mainDialog);
 
 #endif

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "setup.h"
+#include "launch.h"
 
 namespace {
 

@@ -1,11 +1,21 @@
-#include "controls.h"
+#include "keypicker.h"
 
 #include "bindings.h"
 #include "dlgtemplate.h"
 #include "resource.h"
+#include "template_block.h"
 
 #include <algorithm>
 
+namespace {
+
+constexpr SIZE_T KeyPickerTemplateBytes = 10240;
+constexpr int KeyPickerLayoutLength = 108;
+
+// The keyboard picture, row by row: -N makes the next key or gap N units wide, -1 is
+// a gap, a positive element is a key with that key code, 0 ends a row and a second 0
+// the table. A key's button has the id 1000 + its index here.
+//
 // Five rows of 22 units each. Escape, Pause and the function keys have names but no
 // key here; both Shift, Ctrl and Alt keys, and the main and keypad "/" and ".", share
 // their codes.
@@ -37,7 +47,7 @@ struct PictureSize {
     short height;
 };
 
-static void AppendKey(TemplateBlock& block, int index, short x, short y, int units) {
+void AppendKey(TemplateBlock& block, int index, short x, short y, int units) {
     char name[KeyNameSize];
     KeyName(KeyPickerLayout[index], name);
     // Only the first key starts a group: the whole picture is one group for the arrow keys.
@@ -47,7 +57,7 @@ static void AppendKey(TemplateBlock& block, int index, short x, short y, int uni
 }
 
 // Lays out the rows of KeyPickerLayout; returns the widest row end and the final y.
-static PictureSize AppendKeyboard(TemplateBlock& block) {
+PictureSize AppendKeyboard(TemplateBlock& block) {
     short x = PictureMargin;
     short y = PictureMargin;
     short widestRowEnd = 0;
@@ -81,32 +91,28 @@ HGLOBAL BuildKeyPickerTemplate() {
     return FinishTemplate(block, static_cast<WORD>(size.height));
 }
 
-static void OnKeyPickerCommand(HWND window, int id) {
+void OnKeyPickerCommand(HWND dialog, int id) {
     const int index = id - IDC_PICKER_KEY_FIRST;
     if (id == IDCANCEL)
-        EndDialog(window, 0);
+        EndDialog(dialog, 0);
     else if (index > 0 && index < KeyPickerLayoutLength)
-        EndDialog(window, KeyPickerLayout[index]);
+        EndDialog(dialog, KeyPickerLayout[index]);
 }
 
-INT_PTR CALLBACK KeyPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+// Ends the dialog with 0 for Escape, with the key code of the clicked key otherwise.
+INT_PTR CALLBACK KeyPickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         return TRUE;
     case WM_COMMAND:
-        OnKeyPickerCommand(window, LOWORD(wParam));
+        OnKeyPickerCommand(dialog, LOWORD(wParam));
         return FALSE;
     }
     return FALSE;
 }
 
-// Every key in the picture has a positive code. 0 is Escape; -1 is a picker that
-// could not be created, which must not become a binding.
-void PickKey(HWND controlsDialog, int k) {
-    const INT_PTR picked =
-        RunTemplateDialog(BuildKeyPickerTemplate(), controlsDialog, KeyPickerProc);
-    if (picked <= 0)
-        return;
-    KeyBindingTable[k].keyCode = static_cast<int>(picked);
-    ShowKeyName(controlsDialog, k);
+} // namespace
+
+int RunKeyPicker(HWND owner) {
+    return static_cast<int>(RunTemplateDialog(BuildKeyPickerTemplate(), owner, KeyPickerProc));
 }

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "launch.h"
+#include "main_dialog.h"
 #include "resource.h"
-#include "setup.h"
 
 HINSTANCE ProgramInstance;
 char LaunchCommandLine[LaunchCommandLineSize];
@@ -50,18 +51,17 @@ void StartGame() {
 int SetupMain(HINSTANCE instance) {
     ProgramInstance = instance;
     InitCommonControls();
-    INT_PTR result =
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
-    if (result == 1) {
+    if (RunMainDialog() == 1) {
         StartGame();
     }
     return 0;
 }
 
-void BuildLaunchCommandLine(HWND dialog) {
+void BuildLaunchCommandLine(HWND mainDialog) {
     std::memcpy(LaunchCommandLine, GameProgram, sizeof GameProgram);
-    GetDlgItemTextA(dialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength, ParametersSize);
-    if (IsDlgButtonChecked(dialog, IDC_NETGAME) == BST_CHECKED) {
+    GetDlgItemTextA(mainDialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength,
+                    ParametersSize);
+    if (IsDlgButtonChecked(mainDialog, IDC_NETGAME) == BST_CHECKED) {
         std::strcat(LaunchCommandLine, NetgameOption);
     }
 }

@@ -1,13 +1,18 @@
 // The main dialog: its message handler, its initialisation, and the load and save of
 // the main settings shown in it.
+#include "main_dialog.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "bindings.h"
+#include "controls.h"
+#include "launch.h"
 #include "netgame.h"
+#include "renderer_options.h"
 #include "renderers.h"
+#include "resolution.h"
 #include "resource.h"
-#include "setup.h"
 #include "tooltips.h"
 
 namespace {
@@ -39,47 +44,6 @@ bool IsChecked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-void SaveAndRun(HWND dialog) {
-    SaveMainSettings(dialog);
-    BuildLaunchCommandLine(dialog);
-    EndDialog(dialog, 1);
-}
-
-void SaveAndExit(HWND dialog) {
-    SaveMainSettings(dialog);
-    EndDialog(dialog, 0);
-}
-
-void Exit(HWND dialog) {
-    EndDialog(dialog, 0);
-}
-
-struct MainCommand {
-    int id;
-    void (*handler)(HWND dialog);
-};
-
-const MainCommand MainCommands[] = {
-    {IDOK, SaveAndRun},
-    {IDC_SAVE_EXIT, SaveAndExit},
-    {IDCANCEL, Exit},
-    {IDC_ADVANCED, ShowRendererOptions},
-    {IDC_NETGAME, OpenNetgameDialog},
-    {IDC_CONTROLS, RunControlsDialog},
-    {0, nullptr},
-};
-
-// The notification code in the high word is not looked at.
-BOOL OnMainCommand(HWND dialog, WORD id) {
-    for (const MainCommand* command = MainCommands; command->handler; ++command) {
-        if (command->id == id) {
-            command->handler(dialog);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 // The renderer entry of a DLL list item, or null.
 const RendererEntry* EntryOf(HWND combo, LRESULT index) {
     return reinterpret_cast<const RendererEntry*>(
@@ -91,61 +55,6 @@ bool SameIgnoringAsciiCase(const char* a, const char* b) {
     for (; *a && lower(*a) == lower(*b); ++a, ++b) {
     }
     return lower(*a) == lower(*b);
-}
-
-} // namespace
-
-INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        InitMainDialog(dialog);
-        return TRUE;
-    case WM_DESTROY:
-        ReleaseAllRenderers(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        return OnMainCommand(dialog, LOWORD(wParam));
-    }
-    return FALSE;
-}
-
-void InitMainDialog(HWND dialog) {
-    FillResolutionList(GetDlgItem(dialog, IDC_RESOLUTION));
-    FindRenderers(GetDlgItem(dialog, IDC_DLL));
-    LoadMainSettings(dialog);
-    CreateTooltips(dialog);
-}
-
-void LoadMainSettings(HWND dialog) {
-    SettingsKey key = OpenSettingsKey(MainKeyPath);
-    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
-        bool valueSet = ReadDwordSetting(key, box->valueName, box->defaultValue) != 0;
-        CheckDlgButton(dialog, box->controlId,
-                       valueSet != box->checkedWhenZero ? BST_CHECKED : BST_UNCHECKED);
-    }
-    SetDlgItemInt(dialog, IDC_HEAP_SIZE,
-                  static_cast<UINT>(ReadDwordSetting(key, HeapSizeValue, DefaultHeapSize)), FALSE);
-    LoadBindings(key);
-    LoadResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
-    LoadRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
-    CloseSettingsKey(key);
-}
-
-void SaveMainSettings(HWND dialog) {
-    SettingsKey key = CreateSettingsKey(MainKeyPath, KEY_WRITE);
-    if (!key) {
-        return;
-    }
-    SaveResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
-    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
-        WriteDwordSetting(key, box->valueName,
-                          IsChecked(dialog, box->controlId) != box->checkedWhenZero);
-    }
-    WriteDwordSetting(key, HeapSizeValue,
-                      static_cast<int>(GetDlgItemInt(dialog, IDC_HEAP_SIZE, nullptr, FALSE)));
-    SaveRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
-    SaveBindings(key);
-    CloseSettingsKey(key);
 }
 
 // The stored file name less its last four characters (the ".dll" the save adds)
@@ -180,4 +89,104 @@ void SaveRendererChoice(HWND combo, SettingsKey key) {
     char dllName[MAX_PATH + sizeof DllExtension];
     std::snprintf(dllName, sizeof dllName, "%s%s", entry->name, DllExtension);
     WriteStringSetting(key, DllNameValue, dllName);
+}
+
+void LoadMainSettings(HWND dialog) {
+    SettingsKey key = OpenSettingsKey(MainKeyPath);
+    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
+        bool valueSet = ReadDwordSetting(key, box->valueName, box->defaultValue) != 0;
+        CheckDlgButton(dialog, box->controlId,
+                       valueSet != box->checkedWhenZero ? BST_CHECKED : BST_UNCHECKED);
+    }
+    SetDlgItemInt(dialog, IDC_HEAP_SIZE,
+                  static_cast<UINT>(ReadDwordSetting(key, HeapSizeValue, DefaultHeapSize)), FALSE);
+    LoadBindings(key);
+    LoadResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
+    LoadRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
+    CloseSettingsKey(key);
+}
+
+void SaveMainSettings(HWND dialog) {
+    SettingsKey key = CreateSettingsKey(MainKeyPath, KEY_WRITE);
+    if (!key) {
+        return;
+    }
+    SaveResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
+    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
+        WriteDwordSetting(key, box->valueName,
+                          IsChecked(dialog, box->controlId) != box->checkedWhenZero);
+    }
+    WriteDwordSetting(key, HeapSizeValue,
+                      static_cast<int>(GetDlgItemInt(dialog, IDC_HEAP_SIZE, nullptr, FALSE)));
+    SaveRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
+    SaveBindings(key);
+    CloseSettingsKey(key);
+}
+
+void SaveAndRun(HWND dialog) {
+    SaveMainSettings(dialog);
+    BuildLaunchCommandLine(dialog);
+    EndDialog(dialog, 1);
+}
+
+void SaveAndExit(HWND dialog) {
+    SaveMainSettings(dialog);
+    EndDialog(dialog, 0);
+}
+
+void Exit(HWND dialog) {
+    EndDialog(dialog, 0);
+}
+
+struct MainCommand {
+    int id;
+    void (*handler)(HWND dialog);
+};
+
+const MainCommand MainCommands[] = {
+    {IDOK, SaveAndRun},
+    {IDC_SAVE_EXIT, SaveAndExit},
+    {IDCANCEL, Exit},
+    {IDC_ADVANCED, RunRendererOptionsDialog},
+    {IDC_NETGAME, RunNetgameDialog},
+    {IDC_CONTROLS, RunControlsDialog},
+    {0, nullptr},
+};
+
+// The notification code in the high word is not looked at.
+BOOL OnMainCommand(HWND dialog, WORD id) {
+    for (const MainCommand* command = MainCommands; command->handler; ++command) {
+        if (command->id == id) {
+            command->handler(dialog);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void InitMainDialog(HWND dialog) {
+    FillResolutionList(GetDlgItem(dialog, IDC_RESOLUTION));
+    FindRenderers(GetDlgItem(dialog, IDC_DLL));
+    LoadMainSettings(dialog);
+    CreateTooltips(dialog);
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        InitMainDialog(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        ReleaseAllRenderers(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        return OnMainCommand(dialog, LOWORD(wParam));
+    }
+    return FALSE;
+}
+
+} // namespace
+
+INT_PTR RunMainDialog() {
+    return DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
 }

@@ -1,8 +1,8 @@
 #include "netgame.h"
 
+#include "launch.h"
 #include "resource.h"
 #include "settings.h"
-#include "setup.h"
 
 #include <cstdio>
 
@@ -138,6 +138,42 @@ void UncheckViewsExcept(HWND dialog, int keptId) {
     }
 }
 
+// Shows the stored settings, or their defaults, in the open dialog.
+void LoadNetgameSettings(HWND dialog) {
+    SettingsKey key = OpenSettingsKey(NetgameKeyPath);
+    LoadNumberFields(dialog, key);
+    LoadNodes(dialog, key);
+    DWORD flags = static_cast<DWORD>(ReadDwordSetting(key, "Flags", 0));
+    LoadViewBoxes(dialog, flags);
+    LoadGameMode(dialog, flags);
+    CloseSettingsKey(key);
+}
+
+// Writes every value of the dialog to the Netgame key; does nothing when the key
+// cannot be created.
+void SaveNetgameSettings(HWND dialog) {
+    SettingsKey key = CreateSettingsKey(NetgameKeyPath, KEY_SET_VALUE);
+    if (!key)
+        return;
+    SaveNumberFields(dialog, key);
+    SaveNodes(dialog, key);
+    WriteDwordSetting(key, "Flags", static_cast<int>(ReadFlags(dialog)));
+    CloseSettingsKey(key);
+}
+
+// The view interlock. Each is called after the clicked box has toggled itself.
+void OnDroneClicked(HWND dialog) {
+    if (!IsChecked(dialog, IDC_DRONE))
+        UncheckViewsExcept(dialog, 0);
+}
+
+void OnViewClicked(HWND dialog, int id) {
+    if (!IsChecked(dialog, id))
+        return;
+    CheckDlgButton(dialog, IDC_DRONE, BST_CHECKED);
+    UncheckViewsExcept(dialog, id);
+}
+
 INT_PTR OnNetgameCommand(HWND dialog, int id) {
     switch (id) {
     case IDOK:
@@ -160,15 +196,6 @@ INT_PTR OnNetgameCommand(HWND dialog, int id) {
     }
 }
 
-} // namespace
-
-void OpenNetgameDialog(HWND mainDialog) {
-    if (!IsChecked(mainDialog, IDC_NETGAME))
-        return;
-    DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_NETGAME), mainDialog, NetgameDialogProc,
-                    0);
-}
-
 INT_PTR CALLBACK NetgameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -181,34 +208,11 @@ INT_PTR CALLBACK NetgameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     }
 }
 
-void LoadNetgameSettings(HWND dialog) {
-    SettingsKey key = OpenSettingsKey(NetgameKeyPath);
-    LoadNumberFields(dialog, key);
-    LoadNodes(dialog, key);
-    DWORD flags = static_cast<DWORD>(ReadDwordSetting(key, "Flags", 0));
-    LoadViewBoxes(dialog, flags);
-    LoadGameMode(dialog, flags);
-    CloseSettingsKey(key);
-}
+} // namespace
 
-void SaveNetgameSettings(HWND dialog) {
-    SettingsKey key = CreateSettingsKey(NetgameKeyPath, KEY_SET_VALUE);
-    if (!key)
+void RunNetgameDialog(HWND mainDialog) {
+    if (!IsChecked(mainDialog, IDC_NETGAME))
         return;
-    SaveNumberFields(dialog, key);
-    SaveNodes(dialog, key);
-    WriteDwordSetting(key, "Flags", static_cast<int>(ReadFlags(dialog)));
-    CloseSettingsKey(key);
-}
-
-void OnDroneClicked(HWND dialog) {
-    if (!IsChecked(dialog, IDC_DRONE))
-        UncheckViewsExcept(dialog, 0);
-}
-
-void OnViewClicked(HWND dialog, int id) {
-    if (!IsChecked(dialog, id))
-        return;
-    CheckDlgButton(dialog, IDC_DRONE, BST_CHECKED);
-    UncheckViewsExcept(dialog, id);
+    DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_NETGAME), mainDialog, NetgameDialogProc,
+                    0);
 }

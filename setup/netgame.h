@@ -8,18 +8,6 @@
 
 // Runs the dialog, owned by the main dialog, when its Netgame box has just been
 // checked; does nothing when the box has just been unchecked.
-void OpenNetgameDialog(HWND mainDialog);
-
-INT_PTR CALLBACK NetgameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Shows the stored settings, or their defaults, in the open dialog.
-void LoadNetgameSettings(HWND dialog);
-// Writes every value of the dialog to the Netgame key; does nothing when the key
-// cannot be created.
-void SaveNetgameSettings(HWND dialog);
-
-// The view interlock. Each is called after the clicked box has toggled itself.
-void OnDroneClicked(HWND dialog);
-void OnViewClicked(HWND dialog, int id);
+void RunNetgameDialog(HWND mainDialog);
 
 #endif

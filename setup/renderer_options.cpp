@@ -2,11 +2,13 @@
 // selected rendering plug-in, filled from the plug-in's own registry key (or its
 // defaults) and written back on OK. Its template is built in memory on the first
 // use and kept in the plug-in's entry.
+#include "renderer_options.h"
+
 #include "dlgtemplate.h"
+#include "launch.h"
 #include "renderers.h"
 #include "resource.h"
 #include "settings.h"
-#include "setup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,6 +102,25 @@ void RendererKeyPath(char (&path)[RendererKeyPathSize], const RendererEntry* ent
     FormatRendererKeyPath(path, entry->name, std::strlen(entry->name));
 }
 
+void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = OpenSettingsKey(path);
+    ForEachOption(dialog, entry, key, LoadOption);
+    CloseSettingsKey(key);
+}
+
+void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
+    char path[RendererKeyPathSize];
+    RendererKeyPath(path, entry);
+    SettingsKey key = CreateSettingsKey(path, KEY_SET_VALUE);
+    if (!key) {
+        return;
+    }
+    ForEachOption(dialog, entry, key, SaveOption);
+    CloseSettingsKey(key);
+}
+
 BOOL OnOptionsInit(HWND dialog, LPARAM entry) {
     SetWindowLongPtrA(dialog, DWLP_USER, entry);
     LoadRendererOptions(dialog, reinterpret_cast<const RendererEntry*>(entry));
@@ -155,31 +176,6 @@ RendererEntry* SelectedRenderer(HWND mainDialog) {
                                                                 static_cast<WPARAM>(selection), 0));
 }
 
-} // namespace
-
-bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
-                           std::size_t nameLength) {
-    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
-                               static_cast<int>(nameLength), name);
-    return length >= 0 && length < RendererKeyPathSize;
-}
-
-void ShowRendererOptions(HWND mainDialog) {
-    RendererEntry* entry = SelectedRenderer(mainDialog);
-    if (!entry) {
-        return;
-    }
-    if (!entry->optionsTemplate) {
-        entry->optionsTemplate = BuildRendererOptionsTemplate(RendererOptionsOf(entry));
-    }
-    INT_PTR result = DialogBoxIndirectParamA(
-        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(entry->optionsTemplate), mainDialog,
-        RendererOptionsProc, reinterpret_cast<LPARAM>(entry));
-    if (result == -1) {
-        ReportFatal("Help!");
-    }
-}
-
 // A table too large for the usual block gets a larger one: the builder refuses
 // what does not fit, and the template is built again in twice the room.
 HGLOBAL BuildRendererOptionsTemplate(const RendererOption* options) {
@@ -205,21 +201,27 @@ INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
     return FALSE;
 }
 
-void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
-    char path[RendererKeyPathSize];
-    RendererKeyPath(path, entry);
-    SettingsKey key = OpenSettingsKey(path);
-    ForEachOption(dialog, entry, key, LoadOption);
-    CloseSettingsKey(key);
+} // namespace
+
+bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
+                           std::size_t nameLength) {
+    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
+                               static_cast<int>(nameLength), name);
+    return length >= 0 && length < RendererKeyPathSize;
 }
 
-void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
-    char path[RendererKeyPathSize];
-    RendererKeyPath(path, entry);
-    SettingsKey key = CreateSettingsKey(path, KEY_SET_VALUE);
-    if (!key) {
+void RunRendererOptionsDialog(HWND mainDialog) {
+    RendererEntry* entry = SelectedRenderer(mainDialog);
+    if (!entry) {
         return;
     }
-    ForEachOption(dialog, entry, key, SaveOption);
-    CloseSettingsKey(key);
+    if (!entry->optionsTemplate) {
+        entry->optionsTemplate = BuildRendererOptionsTemplate(RendererOptionsOf(entry));
+    }
+    INT_PTR result = DialogBoxIndirectParamA(
+        ProgramInstance, static_cast<LPCDLGTEMPLATEA>(entry->optionsTemplate), mainDialog,
+        RendererOptionsProc, reinterpret_cast<LPARAM>(entry));
+    if (result == -1) {
+        ReportFatal("Help!");
+    }
 }

@@ -49,12 +49,12 @@ bool QueryRenderer(RendererEntry* entry, const char* fileName) {
     if (!entry->module) {
         return false;
     }
-    entry->api = AsRendererApi(GetProcAddress(entry->module, RendererApiName));
+    entry->api = AsRendererApi(GetProcAddress(entry->module, VARNIX_PLUGIN_API_NAME));
     if (!entry->api) {
         return false;
     }
     entry->query.size = sizeof(RendererQuery);
-    entry->query.version = RendererQueryVersion;
+    entry->query.version = VARNIX_PLUGIN_QUERY_VERSION;
     return entry->api(&entry->query, 0) == 0;
 }
 
@@ -64,20 +64,23 @@ void ListRenderer(HWND combo, RendererEntry* entry) {
                  reinterpret_cast<LPARAM>(entry));
 }
 
-} // namespace
-
-void FindRenderers(HWND combo) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(RendererPattern, &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
+// Frees the name, calls the cleanup, unloads the library and frees the template,
+// in that order.
+void ReleaseRenderer(RendererEntry* entry) {
+    delete[] entry->name;
+    if (entry->query.cleanup) {
+        entry->query.cleanup();
     }
-    do {
-        ProbeRenderer(combo, found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    if (entry->module) {
+        FreeLibrary(entry->module);
+    }
+    if (entry->optionsTemplate) {
+        GlobalFree(entry->optionsTemplate);
+    }
+    delete entry;
 }
 
+// Loads, queries and lists one file, or releases it at once.
 void ProbeRenderer(HWND combo, const char* fileName) {
     char* name = CopyRendererName(fileName);
     if (!name) {
@@ -92,21 +95,18 @@ void ProbeRenderer(HWND combo, const char* fileName) {
     }
 }
 
-void ReleaseRenderer(RendererEntry* entry) {
-    if (!entry) {
+} // namespace
+
+void FindRenderers(HWND combo) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(RendererPattern, &found);
+    if (search == INVALID_HANDLE_VALUE) {
         return;
     }
-    delete[] entry->name;
-    if (entry->query.cleanup) {
-        entry->query.cleanup();
-    }
-    if (entry->module) {
-        FreeLibrary(entry->module);
-    }
-    if (entry->optionsTemplate) {
-        GlobalFree(entry->optionsTemplate);
-    }
-    delete entry;
+    do {
+        ProbeRenderer(combo, found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 void ReleaseAllRenderers(HWND mainDialog) {

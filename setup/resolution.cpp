@@ -4,15 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "resource.h"
-#include "setup.h"
+#include "resolution.h"
 
+namespace {
+
+struct Resolution {
+    int width;
+    int height;
+};
+
+// The offered screen resolutions in list order, ended by a row whose width is 0.
 const Resolution ResolutionTable[] = {
     {320, 200},  {320, 240},  {512, 384},   {640, 480},   {800, 600},
     {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}, {0, 0},
 };
-
-namespace {
 
 const char ScreenWidthValue[] = "ScreenWidth";
 const char ScreenHeightValue[] = "ScreenHeight";
@@ -46,12 +51,15 @@ int ScanNumber(const char* text, const char** end) {
     return static_cast<int>(value);
 }
 
-} // namespace
+// "%dx%d" of any two 32-bit numbers fits this many bytes with its NUL.
+constexpr int ResolutionTextSize = 24;
 
 void FormatResolution(char (&text)[ResolutionTextSize], int width, int height) {
     std::snprintf(text, sizeof text, "%dx%d", width, height);
 }
 
+// Reads a typed resolution: the width as strtol reads it, then, after skipping
+// everything that is no decimal digit, the height the same way (0 for none).
 Resolution ParseResolution(const char* text) {
     const char* scan = text;
     Resolution parsed{};
@@ -62,6 +70,8 @@ Resolution ParseResolution(const char* text) {
     parsed.height = ScanNumber(scan, &scan);
     return parsed;
 }
+
+} // namespace
 
 void FillResolutionList(HWND combo) {
     for (const Resolution* row = ResolutionTable; row->width != 0; ++row) {

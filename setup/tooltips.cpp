@@ -1,10 +1,19 @@
 #include "tooltips.h"
 
+#include "launch.h"
 #include "resource.h"
-#include "setup.h"
 
 #include <cstddef>
 
+namespace {
+
+struct TooltipRow {
+    int controlId;
+    const char* text;
+};
+
+// The described controls of the main dialog in the order of registration, ended by a
+// row without text. Controls..., Heap Size and its label have no tip.
 const TooltipRow TooltipTable[] = {
     {IDC_RESOLUTION, "Screen Resolution or Window size"},
     {IDC_RESOLUTION_LABEL, "Screen Resolution or Window size"},
@@ -23,8 +32,6 @@ const TooltipRow TooltipTable[] = {
     {0, nullptr},
 };
 
-namespace {
-
 // The record without its trailing lParam, the oldest form of it. On 32-bit Windows that
 // is 40 bytes. On 64-bit Windows the pointers make the same form 56 bytes, and a
 // 40-byte record ends before the instance and the text: the tool is added but never
@@ -34,6 +41,18 @@ static_assert(sizeof(void*) != 4 || ToolInfoSize == 40, "the 32-bit form is 40 b
 
 // The main dialog's tooltip control; it goes away with its owner.
 HWND TooltipWindow;
+
+// Registers one control: its whole window shows the text, which must outlive the dialog.
+void AddTooltip(HWND mainDialog, int controlId, const char* text) {
+    TOOLINFOA info = {};
+    info.cbSize = ToolInfoSize;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = mainDialog;
+    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(mainDialog, controlId));
+    // The control keeps the pointer, not a copy; the table's texts live for the whole run.
+    info.lpszText = const_cast<LPSTR>(text);
+    SendMessageA(TooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
 
 } // namespace
 
@@ -45,15 +64,4 @@ void CreateTooltips(HWND mainDialog) {
         return;
     for (const TooltipRow* row = TooltipTable; row->text; ++row)
         AddTooltip(mainDialog, row->controlId, row->text);
-}
-
-void AddTooltip(HWND mainDialog, int controlId, const char* text) {
-    TOOLINFOA info = {};
-    info.cbSize = ToolInfoSize;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = mainDialog;
-    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(mainDialog, controlId));
-    // The control keeps the pointer, not a copy; the table's texts live for the whole run.
-    info.lpszText = const_cast<LPSTR>(text);
-    SendMessageA(TooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }

@@ -5,20 +5,8 @@
 
 #include "platform.h"
 
-struct TooltipRow {
-    int controlId;
-    const char* text;
-};
-
-// The described controls of the main dialog in the order of registration, ended by a
-// row without text. Controls..., Heap Size and its label have no tip.
-extern const TooltipRow TooltipTable[];
-
-// Creates the tooltip control and registers every row of the table; without the
-// control the dialog simply has no tips.
+// Creates the tooltip control and registers every described control; without the
+// tooltip control the dialog simply has no tips.
 void CreateTooltips(HWND mainDialog);
-
-// Registers one control: its whole window shows the text, which must outlive the dialog.
-void AddTooltip(HWND mainDialog, int controlId, const char* text);
 
 #endif

@@ -1,5 +1,5 @@
 // The Windows entry of VarnixSetup: no command-line arguments are used.
-#include "setup.h"
+#include "launch.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return SetupMain(instance);

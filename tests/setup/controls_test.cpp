@@ -19,6 +19,16 @@ void OpenControls(host::User user) {
     RunControlsDialog(nullptr);
 }
 
+// The Controls dialog as it opens with the bindings of the moment.
+host::DialogInfo DescribeControlsDialog() {
+    host::DialogInfo info;
+    OpenControls([&](HWND dialog) {
+        info = host::Describe(dialog);
+        host::PressEnter(dialog);
+    });
+    return info;
+}
+
 std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     std::vector<int> ids;
     for (const host::Control& control : dialog.controls) {
@@ -28,33 +38,35 @@ std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     return ids;
 }
 
-// The default bindings' template, control by control, in tab order.
+// The dialog with the default bindings, control by control, in tab order.
 std::vector<ControlFields> DefaultControlsItems() {
     const char* actions[] = {"use", "fire",   "up",         "down",        "left",   "right",
                              "run", "strafe", "strafeleft", "straferight", "autorun"};
+    const char* keys[] = {"Space", "Ctrl", "Up", "Dn", "Lft", "Rt",
+                          "Shift", "Alt",  ",",  ".",  "Caps"};
     std::vector<ControlFields> items;
     for (int k = 0; k < 11; ++k) {
         const int y = 4 + 18 * k;
         items.push_back({actions[k], 1000 + 2 * k, "BUTTON", 0x50010000, 4, y, 50, 14});
-        items.push_back({"", 1001 + 2 * k, "STATIC", 0x50000000, 58, y + 2, 66, 8});
+        items.push_back({keys[k], 1001 + 2 * k, "STATIC", 0x50000000, 58, y + 2, 66, 8});
     }
     const std::vector<ControlFields> right = {
         {"&Buttons:", 0, "STATIC", 0x50000000, 128, 4, 32, 8},
         {"Mouse", 0, "STATIC", 0x50000000, 160, 4, 32, 8},
         {"Joystick", 0, "STATIC", 0x50000000, 192, 4, 32, 8},
         {"fire", 0, "STATIC", 0x50000000, 128, 18, 28, 8},
-        {"", 1100, "EDIT", 0x50802000, 160, 16, 28, 12},
-        {"", 1200, "EDIT", 0x50802000, 192, 16, 28, 12},
+        {"0", 1100, "EDIT", 0x50802000, 160, 16, 28, 12},
+        {"0", 1200, "EDIT", 0x50802000, 192, 16, 28, 12},
         {"forward", 0, "STATIC", 0x50000000, 128, 34, 28, 8},
-        {"", 1101, "EDIT", 0x50802000, 160, 32, 28, 12},
+        {"1", 1101, "EDIT", 0x50802000, 160, 32, 28, 12},
         {"strafe", 0, "STATIC", 0x50000000, 128, 50, 28, 8},
-        {"", 1102, "EDIT", 0x50802000, 160, 48, 28, 12},
-        {"", 1202, "EDIT", 0x50802000, 192, 48, 28, 12},
+        {"2", 1102, "EDIT", 0x50802000, 160, 48, 28, 12},
+        {"1", 1202, "EDIT", 0x50802000, 192, 48, 28, 12},
         {"use", 0, "STATIC", 0x50000000, 128, 66, 28, 8},
-        {"", 1103, "EDIT", 0x50802000, 160, 64, 28, 12},
-        {"", 1203, "EDIT", 0x50802000, 192, 64, 28, 12},
+        {"3", 1103, "EDIT", 0x50802000, 160, 64, 28, 12},
+        {"3", 1203, "EDIT", 0x50802000, 192, 64, 28, 12},
         {"run", 0, "STATIC", 0x50000000, 128, 82, 28, 8},
-        {"", 1204, "EDIT", 0x50802000, 192, 80, 28, 12},
+        {"2", 1204, "EDIT", 0x50802000, 192, 80, 28, 12},
         {"Use &Mouse", 101, "BUTTON", 0x50030003, 128, 96, 120, 8},
         {"Use &Joystick", 102, "BUTTON", 0x50030003, 128, 108, 120, 8},
         {"&Analogue Joystick", 103, "BUTTON", 0x50030003, 128, 120, 120, 8},
@@ -64,8 +76,8 @@ std::vector<ControlFields> DefaultControlsItems() {
     return items;
 }
 
-TEST_F(ControlsTest, DefaultTemplateHas42ControlsIn224By220) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildControlsTemplate());
+TEST_F(ControlsTest, DefaultDialogHas42ControlsIn224By220) {
+    const host::DialogInfo dialog = DescribeControlsDialog();
     EXPECT_EQ(dialog.caption, "Controls");
     EXPECT_EQ(dialog.style, 0x90C000C0u);
     EXPECT_EQ(dialog.cx, 224);
@@ -77,7 +89,7 @@ TEST_F(ControlsTest, DefaultTemplateHas42ControlsIn224By220) {
 }
 
 // The fields follow the bindings of the moment the dialog opens, not the defaults.
-TEST_F(ControlsTest, TemplateHasAFieldForEachOfferedButton) {
+TEST_F(ControlsTest, DialogHasAFieldForEachOfferedButton) {
     struct Case {
         std::vector<int> mouse, joystick;
         std::vector<int> fieldIds;
@@ -92,7 +104,7 @@ TEST_F(ControlsTest, TemplateHasAFieldForEachOfferedButton) {
     for (const Case& c : cases) {
         std::copy(c.mouse.begin(), c.mouse.end(), MouseButtonBindings);
         std::copy(c.joystick.begin(), c.joystick.end(), JoystickButtonBindings);
-        const host::DialogInfo dialog = DescribeTemplateBlock(BuildControlsTemplate());
+        const host::DialogInfo dialog = DescribeControlsDialog();
         EXPECT_EQ(FieldIds(dialog), c.fieldIds);
         ASSERT_EQ(dialog.controls.size(), 34 + c.fieldIds.size());
         EXPECT_EQ(dialog.controls.back().text, "&Close"); // the largest template fits its block
@@ -222,11 +234,11 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
 TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
     OpenControls([](HWND dialog) {
         for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103})
-            EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
+            EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
                 << "control " << id;
         // A key button's other notifications, and the fields' EN_CHANGE (0x300).
-        EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(1000, 1), 0), FALSE);
-        EXPECT_EQ(ControlsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
+        EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, 1), 0), FALSE);
+        EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
         host::PressEnter(dialog);
     });
     EXPECT_EQ(KeyBindingTable[0].keyCode, 32);

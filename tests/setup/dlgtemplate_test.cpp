@@ -2,7 +2,6 @@
 // its refusal to write past the end of its block.
 #include "dlgtemplate.h"
 #include "host_fixture.h"
-#include "setup.h"
 #include "template_writer.h"
 
 #include <cstring>

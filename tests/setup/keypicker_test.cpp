@@ -3,6 +3,7 @@
 #include "bindings.h"
 #include "controls.h"
 #include "host/host.h"
+#include "resource.h"
 
 #include <algorithm>
 #include <map>
@@ -13,10 +14,33 @@ namespace {
 
 using KeyPickerTest = BindingsTest;
 
-std::string NameOf(int keyCode) {
-    char name[KeyNameSize];
-    KeyName(keyCode, name);
-    return name;
+// The picker as it opens from the Controls dialog's first key button.
+host::DialogInfo DescribeKeyPicker() {
+    host::DialogInfo info;
+    host::QueueUser([](HWND controls) {
+        host::Click(controls, 1000);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([&](HWND picker) {
+        info = host::Describe(picker);
+        host::PressEscape(picker);
+    });
+    RunControlsDialog(nullptr);
+    return info;
+}
+
+// The key name the Controls dialog shows for its first key action after the key
+// button with this id was picked for it.
+std::string NameShownAfterPicking(int keyId) {
+    std::string shown;
+    host::QueueUser([&](HWND controls) {
+        host::Click(controls, 1000);
+        shown = host::Text(controls, 1001);
+        host::PressEnter(controls);
+    });
+    host::QueueUser([keyId](HWND picker) { host::Click(picker, keyId); });
+    RunControlsDialog(nullptr);
+    return shown;
 }
 
 host::Control KeyButton(const host::DialogInfo& dialog, int id) {
@@ -28,8 +52,8 @@ host::Control KeyButton(const host::DialogInfo& dialog, int id) {
     return {};
 }
 
-TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+TEST_F(KeyPickerTest, PickerIsAKeyboardOf81KeysIn400By94) {
+    const host::DialogInfo dialog = DescribeKeyPicker();
     EXPECT_EQ(dialog.caption, "Select Key");
     EXPECT_EQ(dialog.style, 0x90C000C0u);
     ASSERT_EQ(dialog.controls.size(), 81u);
@@ -56,8 +80,9 @@ TEST_F(KeyPickerTest, TemplateIsAKeyboardOf81KeysIn400By94) {
     }
 }
 
-TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+// A key whose pick failed would leave the name of a code outside the picture.
+TEST_F(KeyPickerTest, EveryKeyIsAButtonThatPicksTheKeyItNamesAndOnlyTheFirstStartsAGroup) {
+    const host::DialogInfo dialog = DescribeKeyPicker();
     ASSERT_FALSE(dialog.controls.empty());
     EXPECT_EQ(dialog.controls[0].text, "1");
     EXPECT_EQ(dialog.controls[0].style, 0x50030000u);
@@ -66,15 +91,15 @@ TEST_F(KeyPickerTest, EveryKeyIsAButtonNamedByItsCodeAndOnlyTheFirstStartsAGroup
     for (const host::Control& item : dialog.controls) {
         EXPECT_EQ(item.className, "BUTTON");
         EXPECT_EQ(item.cy, 14);
-        EXPECT_EQ(item.text, NameOf(KeyPickerLayout[item.id - 1000])) << "id " << item.id;
-        EXPECT_GT(KeyPickerLayout[item.id - 1000], 0) << "id " << item.id;
+        KeyBindingTable[0].keyCode = 999;
+        EXPECT_EQ(NameShownAfterPicking(item.id), item.text) << "id " << item.id;
     }
 }
 
 // Reads as a keyboard: five rows, keys in order without overlapping, 4 units apart at
 // least, and every row as wide as the dialog.
 TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
-    const host::DialogInfo dialog = DescribeTemplateBlock(BuildKeyPickerTemplate());
+    const host::DialogInfo dialog = DescribeKeyPicker();
     std::map<int, std::vector<host::Control>> rows;
     for (const host::Control& item : dialog.controls)
         rows[item.y].push_back(item);
@@ -207,8 +232,11 @@ TEST_F(KeyPickerTest, KeyOutsideThePictureShowsByNameUntilAPickReplacesIt) {
 TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
     EXPECT_EXIT(
         {
-            host::FailGlobalAlloc(true);
-            BuildKeyPickerTemplate();
+            host::QueueUser([](HWND controls) {
+                host::FailGlobalAlloc(true);
+                host::Click(controls, 1000);
+            });
+            RunControlsDialog(nullptr);
         },
         ::testing::ExitedWithCode(1), "");
 }

@@ -1,17 +1,19 @@
-// Runs the real main dialog (resource 1001 and MainDialogProc) under a test user.
+// Runs the real main dialog under a test user.
 #ifndef VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H
 #define VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H
 
 #include "host_fixture.h"
+#include "launch.h"
+#include "main_dialog.h"
 #include "resource.h"
-#include "setup.h"
+#include "settings.h"
 
 class MainDialogTest : public HostTest {
   protected:
     // The dialog's result: 1 for Save+Run, 0 for Save+Exit and Exit.
     static INT_PTR RunMainDialog(host::User user) {
         host::QueueUser(std::move(user));
-        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+        return ::RunMainDialog();
     }
 
     // The Netgame box as Save+Run reads it. Set without a click, so that no Netgame

@@ -1,7 +1,7 @@
 // The main dialog's settings: what it shows for what is stored, what each of its
 // ends writes, and the choice of the rendering plug-in.
 #include "main_dialog_fixture.h"
-#include "renderers.h"
+#include "renderer_fixture.h"
 
 #include <cstring>
 
@@ -141,51 +141,42 @@ TEST_F(MainDialogTest, UnhandledMessagesAndCommandsReturnFalse) {
     });
 }
 
-// The rendering plug-in choice, on the main dialog's own DLL list, filled the way
-// plug-in discovery fills it: the entry's name as item text, the entry as item data.
+// The rendering plug-in choice, on the main dialog's DLL list as plug-in discovery
+// fills it: one accepting plug-in per name, listed in the order of the files.
 class RendererChoiceTest : public MainDialogTest {
   protected:
-    static INT_PTR CALLBACK NeutralProc(HWND, UINT message, WPARAM, LPARAM) {
-        return message == WM_INITDIALOG;
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        renderer_test::Events().clear();
+        renderer_test::PublishedInfo() = {};
     }
 
-    // Runs resource 1001 with the listed entries and hands its DLL list to the check.
-    void WithList(std::vector<std::string> names, std::function<void(HWND combo)> check) {
-        host::QueueUser([&](HWND dialog) {
-            HWND combo = GetDlgItem(dialog, IDC_DLL);
-            std::vector<RendererEntry> entries(names.size());
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                entries[i].name = names[i].data();
-                LRESULT index =
-                    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entries[i].name));
-                SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index),
-                             reinterpret_cast<LPARAM>(&entries[i]));
-            }
-            check(combo);
-            EndDialog(dialog, 0);
-        });
-        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MAIN), nullptr, NeutralProc, 0);
+    // The files "<name>.dll", each an accepting plug-in.
+    static void AddPlugins(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            renderer_test::AddPlugin(name + ".dll", renderer_test::Accepts);
+        }
     }
 
-    // The entry the stored "DllName" selects, -1 for none.
-    int Chosen(std::vector<std::string> names) {
+    // The entry the stored "DllName" selects when the dialog opens, -1 for none.
+    static int Chosen(const std::vector<std::string>& names) {
+        AddPlugins(names);
         int chosen = -2;
-        WithList(std::move(names), [&](HWND combo) {
-            SettingsKey key = OpenSettingsKey(MainKeyPath);
-            LoadRendererChoice(combo, key);
-            CloseSettingsKey(key);
-            chosen = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        RunMainDialog([&](HWND dialog) {
+            chosen = host::ComboSelection(dialog, IDC_DLL);
+            host::PressEscape(dialog);
         });
         return chosen;
     }
 
-    // What SaveRendererChoice stores with the given entry selected.
-    std::optional<std::string> Saved(std::vector<std::string> names, int selected) {
-        WithList(std::move(names), [&](HWND combo) {
-            SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-            SettingsKey key = CreateSettingsKey(MainKeyPath, KEY_WRITE);
-            SaveRendererChoice(combo, key);
-            CloseSettingsKey(key);
+    // What Save+Exit stores with the given entry picked (none from an empty list).
+    static std::optional<std::string> Saved(const std::vector<std::string>& names, int selected) {
+        AddPlugins(names);
+        RunMainDialog([&](HWND dialog) {
+            if (!names.empty()) {
+                host::PickComboItem(dialog, IDC_DLL, selected);
+            }
+            host::Click(dialog, IDC_SAVE_EXIT);
         });
         return host::GetString(MainKeyPath, "DllName");
     }
@@ -206,7 +197,8 @@ TEST_F(RendererChoiceTest, TheStoredNameChoosesItsEntryIgnoringCaseElseTheFirst)
         if (c.stored) {
             host::SetString(MainKeyPath, "DllName", c.stored);
         }
-        EXPECT_EQ(Chosen({"gl", "soft", "GLIDE", "soft"}), c.chosen)
+        // Two files may differ in letter case alone where the file system tells them apart.
+        EXPECT_EQ(Chosen({"gl", "soft", "GLIDE", "SOFT"}), c.chosen)
             << (c.stored ? c.stored : "none");
     }
     host::Reset();
@@ -216,6 +208,7 @@ TEST_F(RendererChoiceTest, TheStoredNameChoosesItsEntryIgnoringCaseElseTheFirst)
 
 TEST_F(RendererChoiceTest, TheSelectedEntrysNameIsSavedWithDll) {
     EXPECT_EQ(Saved({"gl", "Soft"}, 1), "Soft.dll");
+    host::Reset();
     EXPECT_EQ(Saved({""}, 0), ".dll");
 }
 

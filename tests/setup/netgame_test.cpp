@@ -2,10 +2,9 @@
 // checking its Netgame box. The main dialog's user then leaves with Exit, which writes
 // nothing, so every value in the registry afterwards was written by this dialog.
 #include "host_fixture.h"
-#include "netgame.h"
+#include "launch.h"
 #include "resource.h"
 #include "settings.h"
-#include "setup.h"
 
 #include <gtest/gtest.h>
 

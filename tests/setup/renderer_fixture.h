@@ -6,9 +6,9 @@
 
 #include "host/host.h"
 #include "host_fixture.h"
+#include "launch.h"
 #include "renderers.h"
 #include "resource.h"
-#include "setup.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ inline FARPROC Export(RendererApi api) {
 inline void AddPlugin(const std::string& file, RendererApi api) {
     host::Library library;
     if (api) {
-        library.exports[RendererApiName] = Export(api);
+        library.exports[VARNIX_PLUGIN_API_NAME] = Export(api);
     }
     library.onLoad = [file] { Events().push_back("load " + file); };
     library.onUnload = [file] { Events().push_back("unload " + file); };

@@ -257,8 +257,8 @@ size_t TemplateEnd(const BYTE* bytes) {
     return AlignedTo4(offset);
 }
 
-// Builds the template of n options with labels of the given length and hands its
-// bytes to check.
+// Opens Advanced Settings of a plug-in with n options with labels of the given
+// length and hands the bytes of the template it was built from to check.
 template <typename Check> void WithTemplate(int n, size_t labelLength, Check check) {
     std::vector<std::string> labels;
     for (int i = 0; i < n; ++i) {
@@ -270,10 +270,15 @@ template <typename Check> void WithTemplate(int n, size_t labelLength, Check che
         options.push_back({label.c_str(), 0, 0, 0});
     }
     options.push_back({nullptr, 0, 0, 0});
-    HGLOBAL block = BuildRendererOptionsTemplate(options.data());
-    check(static_cast<const BYTE*>(GlobalLock(block)));
-    GlobalUnlock(block);
-    GlobalFree(block);
+    host::Reset();
+    PublishedInfo().options = options.data();
+    AddPlugin("soft.dll", Accepts);
+    OpenAdvanced([&](HWND dialog) {
+        const HGLOBAL block = EntryOfItem(host::Owner(dialog), 0)->optionsTemplate;
+        check(static_cast<const BYTE*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        host::PressEscape(dialog);
+    });
 }
 
 // The bytes up to the usual block's end that the template leaves alone are zero
@@ -284,7 +289,7 @@ void ExpectZeroUpTo1024(const BYTE* bytes, size_t end) {
     }
 }
 
-using RendererOptionsTemplate = HostTest;
+using RendererOptionsTemplate = RendererTest;
 
 TEST_F(RendererOptionsTemplate, AnEmptyTableTakes160BytesForTheHeaderAndTheButtons) {
     WithTemplate(0, 0, [](const BYTE* bytes) {

@@ -106,7 +106,6 @@ TEST_F(RendererTest, ReleasingTwiceReleasesOnce) {
         EXPECT_EQ(EntryOfItem(dialog, 0), nullptr);
         EXPECT_EQ(EntryOfItem(dialog, 1), nullptr);
         EXPECT_EQ(host::ComboItems(dialog, IDC_DLL), (Strings{"alpha", "beta"}));
-        ReleaseRenderer(nullptr);
         Events().clear();
     });
     EXPECT_TRUE(Events().empty()); // the main dialog's own release found nothing left
@@ -115,7 +114,7 @@ TEST_F(RendererTest, ReleasingTwiceReleasesOnce) {
 TEST_F(RendererTest, ACachedTemplateIsFreedAfterTheLibraryIsUnloaded) {
     int blocksAtUnload = -1;
     host::Library library;
-    library.exports[RendererApiName] = Export(AcceptsWithCleanup);
+    library.exports[VARNIX_PLUGIN_API_NAME] = Export(AcceptsWithCleanup);
     library.onUnload = [&] { blocksAtUnload = host::LiveGlobalBlocks(); };
     host::AddFile("soft.dll", library);
 

@@ -33,6 +33,7 @@ TEST_F(ResolutionTest, TypedTextsAreReadAsStrtolReadsThem) {
         {"x480", false, 0, 0},
         {"0x480", false, 0, 0},
         {"  +12 x 34", true, 12, 34},
+        {"12-34", true, 12, 34}, // the width stops at the first character no part of it
         {"1000000x1000000", true, 1000000, 100}, // cut to 11 characters first
         {"99999999999", true, 2147483647, 0},    // held to 32 bits as a 32-bit strtol
         {"-9999999999", true, -2147483647 - 1, 0},
@@ -47,12 +48,6 @@ TEST_F(ResolutionTest, TypedTextsAreReadAsStrtolReadsThem) {
         EXPECT_EQ(Stored("ScreenWidth"), DWORD(width)) << '"' << c.text << '"';
         EXPECT_EQ(Stored("ScreenHeight"), DWORD(height)) << '"' << c.text << '"';
     }
-}
-
-TEST_F(ResolutionTest, ParseResolutionStopsWidthAtTheFirstCharacterThatIsNoPartOfIt) {
-    Resolution parsed = ParseResolution("12-34");
-    EXPECT_EQ(parsed.width, 12);
-    EXPECT_EQ(parsed.height, 34);
 }
 
 TEST_F(ResolutionTest, TheListOffersTheTableInOrderAndStartsAtItsFirstEntry) {

@@ -1,8 +1,7 @@
 // The main dialog's tooltips, seen through what the tooltip control was given.
 #include "host_fixture.h"
+#include "launch.h"
 #include "resource.h"
-#include "setup.h"
-#include "tooltips.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // "plugins.log". Built twice: one that accepts and one that sets its cleanup and
 // then declines (PLUGIN_DECLINES). PLUGIN_NAME prefixes its lines.
 #include "plugin_log.h"
-#include "renderers.h"
+#include "varnix_plugin.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 # Rendering plug-ins: which DLLs of the folder are listed, the choice saved as
 # "DllName", the Advanced Settings dialog of a plug-in, and when the plug-ins are
-# loaded, told to clean up and unloaded (the test plug-ins of tests/e2e/plugins).
+# loaded, told to clean up and unloaded (the test plug-ins of tests/e2e/plugins and
+# the sample of sdk/).
 
-PLUGINS="$E2E_BUILD/tests/e2e/plugins"
+PLUGINS="$E2E_BUILD/plugins"
 OPTIONS_KEY='Varnix\options.dll'
 ADVANCED_CAPTION='Advanced Settings'
 

@@ -1,0 +1,46 @@
+// Dialog templates built in memory from rows of items, in a block of global memory
+// that a modal dialog of the program runs from.
+#ifndef VARNIX_SETUP_TEMPLATE_BLOCK_H
+#define VARNIX_SETUP_TEMPLATE_BLOCK_H
+
+#include "platform.h"
+
+// Child control styles of the built dialogs.
+constexpr DWORD ChildStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD PushButtonStyle = ChildStyle | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD FirstPushButtonStyle = PushButtonStyle | WS_GROUP;
+constexpr DWORD TextStyle = ChildStyle | SS_LEFT;
+// Only digits can be typed; the fields are not tab stops.
+constexpr DWORD NumberFieldStyle = ChildStyle | WS_BORDER | ES_NUMBER | ES_LEFT;
+constexpr DWORD CheckBoxStyle = ChildStyle | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD DefaultButtonStyle = ChildStyle | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
+
+struct TemplateItem {
+    const char* text; // null for none; a null text also ends a table of items
+    short x, y, cx, cy;
+    DWORD style;
+    WORD id;
+    WORD classAtom;
+};
+
+// A template being written into its locked block, counting the items it appends.
+struct TemplateBlock {
+    HGLOBAL handle;
+    BYTE* buffer;
+    const BYTE* end;
+    BYTE* position;
+    WORD itemCount;
+};
+
+// Allocates and locks a block of the given size and writes the header.
+TemplateBlock BeginTemplate(SIZE_T bytes, const char* caption, WORD width);
+void AppendItem(TemplateBlock& block, const TemplateItem& item);
+// Stores the item count and height, unlocks the block and returns it.
+HGLOBAL FinishTemplate(TemplateBlock& block, WORD height);
+
+// Runs a template block as a modal dialog of the program, owned by owner, and frees
+// the block when the dialog has ended. Returns the dialog's result, -1 when the
+// dialog could not be created.
+INT_PTR RunTemplateDialog(HGLOBAL block, HWND owner, DLGPROC proc);
+
+#endif
