@@ -25,12 +25,11 @@ static_assert(GameProgramLength + ParametersSize - 1 + sizeof NetgameOption ==
 
 constexpr DWORD GameCreationFlags = CREATE_DEFAULT_ERROR_MODE | DETACHED_PROCESS;
 
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(STARTUPINFOA) == 68, "the 32-bit STARTUPINFOA is 68 bytes");
-#endif
+static_assert(sizeof(STARTUPINFOA) == (sizeof(void*) == 4 ? 68 : 104),
+              "STARTUPINFOA is 68 bytes on 32-bit Windows, 104 on 64-bit");
 
 // Starts the game with LaunchCommandLine, detached, and lets it go at once. The
-// STARTUPINFO size is the platform's own: 68 bytes on 32-bit Windows.
+// STARTUPINFO size is the platform's own.
 void StartGame() {
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);

@@ -5,15 +5,6 @@
 
 #include <cstddef>
 
-namespace {
-
-struct TooltipRow {
-    int controlId;
-    const char* text;
-};
-
-// The described controls of the main dialog in the order of registration, ended by a
-// row without text. Controls..., Heap Size and its label have no tip.
 const TooltipRow TooltipTable[] = {
     {IDC_RESOLUTION, "Screen Resolution or Window size"},
     {IDC_RESOLUTION_LABEL, "Screen Resolution or Window size"},
@@ -32,12 +23,15 @@ const TooltipRow TooltipTable[] = {
     {0, nullptr},
 };
 
+namespace {
+
 // The record without its trailing lParam, the oldest form of it. On 32-bit Windows that
 // is 40 bytes. On 64-bit Windows the pointers make the same form 56 bytes, and a
 // 40-byte record ends before the instance and the text: the tool is added but never
 // shows its tip.
 constexpr UINT ToolInfoSize = offsetof(TOOLINFOA, lParam);
-static_assert(sizeof(void*) != 4 || ToolInfoSize == 40, "the 32-bit form is 40 bytes");
+static_assert(ToolInfoSize == (sizeof(void*) == 4 ? 40 : 56),
+              "the form without lParam is 40 bytes on 32-bit Windows, 56 on 64-bit");
 
 // The main dialog's tooltip control; it goes away with its owner.
 HWND TooltipWindow;

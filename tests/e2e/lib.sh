@@ -182,6 +182,35 @@ expect_eq() {
     return 1
 }
 
+# The layout files of tests/golden, which the unit tests read as well.
+E2E_GOLDEN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../golden" && pwd)
+
+# platform_view: reads layout lines (ID CLASS STYLE X Y CX CY "TEXT", "#" comments
+# skipped) and prints them as a live dialog reports itself to the driver. The
+# platform owns a few style bits: it adds WS_CLIPSIBLINGS and DS_3DLOOK to a dialog,
+# moves an edit field's WS_BORDER into its extended style (WS_EX_CLIENTEDGE) and a
+# combo box's WS_VSCROLL to its drop-down list; and a combo box measures only its
+# closed height, which the font decides, so its height is not compared. Lines that
+# already have that view pass unchanged.
+platform_view() {
+    local id class style x y cx cy text
+    while read -r id class style x y cx cy text; do
+        [[ -z $id || $id == \#* ]] && continue
+        case $class in
+        '#32770') style=$((style | 0x04000004)) ;;
+        Edit) style=$((style & ~0x00800000)) ;;
+        ComboBox) style=$((style & ~0x00200000)) cy=- ;;
+        esac
+        printf '%s %s 0x%08x %s %s %s %s %s\n' "$id" "$class" "$style" "$x" "$y" "$cx" "$cy" "$text"
+    done
+}
+
+# expect_layout NAME SHOWN: SHOWN (the driver's "controls") is the dialog of
+# tests/golden/NAME.layout, both seen through platform_view.
+expect_layout() {
+    expect_eq "$1 layout" "$(platform_view <<<"$2")" "$(platform_view <"$E2E_GOLDEN/$1.layout")"
+}
+
 # expect_lines WHAT ACTUAL LINE...: ACTUAL is exactly these lines.
 expect_lines() {
     local what=$1 actual=$2

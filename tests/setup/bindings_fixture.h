@@ -8,8 +8,6 @@
 #include "bindings.h"
 #include "host/host.h"
 
-#include <tuple>
-
 // use, fire, up, down, left, right, run, strafe, strafeleft, straferight, autorun
 inline const int DefaultKeyCodes[KeyActionCount] = {32,   0x9D, 0xAD, 0xAF, 0xAC, 0xAE,
                                                     0xB6, 0xB8, 44,   46,   0xBA};
@@ -23,20 +21,5 @@ class BindingsTest : public HostTest {
         LoadBindings(nullptr);
     }
 };
-
-// Describes the template in a block, read back from its bytes, and frees the block.
-inline host::DialogInfo DescribeTemplateBlock(HGLOBAL block) {
-    const host::DialogInfo dialog =
-        host::DescribeTemplate(static_cast<LPCDLGTEMPLATEA>(GlobalLock(block)));
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return dialog;
-}
-
-// A control's template fields, comparable and printable as one.
-using ControlFields = std::tuple<std::string, int, std::string, DWORD, int, int, int, int>;
-inline ControlFields FieldsOf(const host::Control& c) {
-    return {c.text, c.id, c.className, c.style, c.x, c.y, c.cx, c.cy};
-}
 
 #endif

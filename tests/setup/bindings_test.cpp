@@ -19,21 +19,26 @@ std::string NameOf(int keyCode) {
     return name;
 }
 
-TEST(KeyName, NamesLettersDigitsAndEveryNamedKey) {
+TEST(KeyName, LettersAreNamedInCapitalsAndDigitsAsThemselves) {
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        EXPECT_EQ(NameOf(letter), std::string(1, static_cast<char>(letter - 'a' + 'A')));
+    for (char digit = '0'; digit <= '9'; ++digit)
+        EXPECT_EQ(NameOf(digit), std::string(1, digit));
+}
+
+// No row is hidden behind the letters and digits, nor behind an earlier row.
+TEST(KeyName, EveryRowOfTheTableNamesItsCode) {
+    for (const KeyNameRow* row = KeyNameTable; row->name; ++row)
+        EXPECT_EQ(NameOf(row->keyCode), row->name) << "key code " << row->keyCode;
+}
+
+// The picture's keys show their names in tests/golden/select_key.layout; these keys
+// have no place in it.
+TEST(KeyName, NamesTheKeysOutsideThePicture) {
     std::vector<std::pair<int, std::string>> cases = {
-        {0x61, "A"},     {0x71, "Q"},   {0x7A, "Z"},    {0x30, "0"},     {0x37, "7"},
-        {0x39, "9"},     {0xAE, "Rt"},  {0xAC, "Lft"},  {0xAD, "Up"},    {0xAF, "Dn"},
-        {27, "Escape"},  {13, "Enter"}, {9, "Tab"},     {127, "Backsp"}, {255, "Pause"},
-        {0xB6, "Shift"}, {0xB8, "Alt"}, {0x9D, "Ctrl"}, {61, "+"},       {45, "-"},
-        {0xBA, "Caps"},  {0xFE, "Ins"}, {0xFD, "Del"},  {0xFC, "Ho"},    {0xFB, "End"},
-        {0xFA, "PU"},    {0xF9, "PD"},  {59, ";"},      {39, "'"},       {35, "#"},
-        {92, "\\"},      {44, ","},     {46, "."},      {47, "/"},       {91, "["},
-        {93, "]"},       {42, "*"},     {32, "Space"},  {0xD7, "F11"},   {0xD8, "F12"},
-    };
+        {27, "Escape"}, {255, "Pause"}, {0xD7, "F11"}, {0xD8, "F12"}};
     for (int n = 1; n <= 10; ++n)
         cases.push_back({0xBB + n - 1, "F" + std::to_string(n)});
-    for (int n = 0; n <= 9; ++n)
-        cases.push_back({0xE6 + n, "KP" + std::to_string(n)});
     for (const auto& [code, name] : cases)
         EXPECT_EQ(NameOf(code), name) << "key code " << code;
 }

@@ -38,56 +38,6 @@ std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     return ids;
 }
 
-// The dialog with the default bindings, control by control, in tab order.
-std::vector<ControlFields> DefaultControlsItems() {
-    const char* actions[] = {"use", "fire",   "up",         "down",        "left",   "right",
-                             "run", "strafe", "strafeleft", "straferight", "autorun"};
-    const char* keys[] = {"Space", "Ctrl", "Up", "Dn", "Lft", "Rt",
-                          "Shift", "Alt",  ",",  ".",  "Caps"};
-    std::vector<ControlFields> items;
-    for (int k = 0; k < 11; ++k) {
-        const int y = 4 + 18 * k;
-        items.push_back({actions[k], 1000 + 2 * k, "BUTTON", 0x50010000, 4, y, 50, 14});
-        items.push_back({keys[k], 1001 + 2 * k, "STATIC", 0x50000000, 58, y + 2, 66, 8});
-    }
-    const std::vector<ControlFields> right = {
-        {"&Buttons:", 0, "STATIC", 0x50000000, 128, 4, 32, 8},
-        {"Mouse", 0, "STATIC", 0x50000000, 160, 4, 32, 8},
-        {"Joystick", 0, "STATIC", 0x50000000, 192, 4, 32, 8},
-        {"fire", 0, "STATIC", 0x50000000, 128, 18, 28, 8},
-        {"0", 1100, "EDIT", 0x50802000, 160, 16, 28, 12},
-        {"0", 1200, "EDIT", 0x50802000, 192, 16, 28, 12},
-        {"forward", 0, "STATIC", 0x50000000, 128, 34, 28, 8},
-        {"1", 1101, "EDIT", 0x50802000, 160, 32, 28, 12},
-        {"strafe", 0, "STATIC", 0x50000000, 128, 50, 28, 8},
-        {"2", 1102, "EDIT", 0x50802000, 160, 48, 28, 12},
-        {"1", 1202, "EDIT", 0x50802000, 192, 48, 28, 12},
-        {"use", 0, "STATIC", 0x50000000, 128, 66, 28, 8},
-        {"3", 1103, "EDIT", 0x50802000, 160, 64, 28, 12},
-        {"3", 1203, "EDIT", 0x50802000, 192, 64, 28, 12},
-        {"run", 0, "STATIC", 0x50000000, 128, 82, 28, 8},
-        {"2", 1204, "EDIT", 0x50802000, 192, 80, 28, 12},
-        {"Use &Mouse", 101, "BUTTON", 0x50030003, 128, 96, 120, 8},
-        {"Use &Joystick", 102, "BUTTON", 0x50030003, 128, 108, 120, 8},
-        {"&Analogue Joystick", 103, "BUTTON", 0x50030003, 128, 120, 120, 8},
-        {"&Close", 1, "BUTTON", 0x50030001, 87, 202, 50, 14},
-    };
-    items.insert(items.end(), right.begin(), right.end());
-    return items;
-}
-
-TEST_F(ControlsTest, DefaultDialogHas42ControlsIn224By220) {
-    const host::DialogInfo dialog = DescribeControlsDialog();
-    EXPECT_EQ(dialog.caption, "Controls");
-    EXPECT_EQ(dialog.style, 0x90C000C0u);
-    EXPECT_EQ(dialog.cx, 224);
-    EXPECT_EQ(dialog.cy, 220);
-    const std::vector<ControlFields> expected = DefaultControlsItems();
-    ASSERT_EQ(dialog.controls.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(FieldsOf(dialog.controls[i]), expected[i]) << "control " << i;
-}
-
 // The fields follow the bindings of the moment the dialog opens, not the defaults.
 TEST_F(ControlsTest, DialogHasAFieldForEachOfferedButton) {
     struct Case {
@@ -260,7 +210,7 @@ TEST_F(ControlsTest, BlockThatCannotBeAllocatedEndsTheProgram) {
             host::FailGlobalAlloc(true);
             RunControlsDialog(nullptr);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

@@ -212,8 +212,7 @@ TEST_F(DialogTemplateDeathTest, ABlockThatCannotBeAllocatedIsFatal) {
             host::FailGlobalAlloc(true);
             AllocateTemplateBlock(10240);
         },
-        ::testing::ExitedWithCode(1),
-        "\\[Error\\] no owner, type 0x0: Unable to allocate memory\n");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class HostTest : public ::testing::Test {
   protected:
     void SetUp() override { host::Reset(); }
@@ -15,5 +17,12 @@ class HostTest : public ::testing::Test {
         EXPECT_EQ(host::OpenKeyCount(), 0) << "registry keys left open";
     }
 };
+
+// What a death test's child leaves on standard error when the program ends through
+// ReportFatal with TEXT (no regular-expression characters): the model prints every
+// message box there, and this one is captioned "Error" and has no owner.
+inline std::string ReportedFatally(const std::string& text) {
+    return "MessageBoxA \\[Error\\] no owner, type 0x0: " + text + "\n";
+}
 
 #endif

@@ -43,54 +43,12 @@ std::string NameShownAfterPicking(int keyId) {
     return shown;
 }
 
-host::Control KeyButton(const host::DialogInfo& dialog, int id) {
-    for (const host::Control& control : dialog.controls) {
-        if (control.id == id)
-            return control;
-    }
-    ADD_FAILURE() << "no key with id " << id;
-    return {};
-}
-
-TEST_F(KeyPickerTest, PickerIsAKeyboardOf81KeysIn400By94) {
+// The picture itself is a golden layout (layout_test.cpp); here every key of it, picked,
+// binds the key whose name it shows.
+TEST_F(KeyPickerTest, EveryKeyPicksTheKeyItNames) {
     const host::DialogInfo dialog = DescribeKeyPicker();
-    EXPECT_EQ(dialog.caption, "Select Key");
-    EXPECT_EQ(dialog.style, 0x90C000C0u);
     ASSERT_EQ(dialog.controls.size(), 81u);
-    EXPECT_EQ(dialog.cx, 400);
-    EXPECT_EQ(dialog.cy, 94);
-
-    struct Key {
-        int id;
-        const char* name;
-        short x, y, cx;
-    };
-    const Key examples[] = {
-        {1002, "1", 40, 4, 14},       {1015, "Backsp", 256, 4, 32}, {1024, "Tab", 4, 22, 32},
-        {1069, "Shift", 4, 58, 32},   {1082, "Shift", 238, 58, 50}, {1095, "Space", 76, 76, 140},
-        {1104, "KP0", 346, 76, 32},   {1105, ".", 382, 76, 14},     {1020, "/", 364, 4, 14},
-        {1061, "Enter", 256, 40, 32}, {1084, "Up", 310, 58, 14},
-    };
-    for (const Key& key : examples) {
-        const host::Control item = KeyButton(dialog, key.id);
-        EXPECT_EQ(item.text, key.name) << key.id;
-        EXPECT_EQ(item.x, key.x) << key.name;
-        EXPECT_EQ(item.y, key.y) << key.name;
-        EXPECT_EQ(item.cx, key.cx) << key.name;
-    }
-}
-
-// A key whose pick failed would leave the name of a code outside the picture.
-TEST_F(KeyPickerTest, EveryKeyIsAButtonThatPicksTheKeyItNamesAndOnlyTheFirstStartsAGroup) {
-    const host::DialogInfo dialog = DescribeKeyPicker();
-    ASSERT_FALSE(dialog.controls.empty());
-    EXPECT_EQ(dialog.controls[0].text, "1");
-    EXPECT_EQ(dialog.controls[0].style, 0x50030000u);
-    for (size_t i = 1; i < dialog.controls.size(); ++i)
-        EXPECT_EQ(dialog.controls[i].style, 0x50010000u) << dialog.controls[i].text;
     for (const host::Control& item : dialog.controls) {
-        EXPECT_EQ(item.className, "BUTTON");
-        EXPECT_EQ(item.cy, 14);
         KeyBindingTable[0].keyCode = 999;
         EXPECT_EQ(NameShownAfterPicking(item.id), item.text) << "id " << item.id;
     }
@@ -238,7 +196,7 @@ TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {
             });
             RunControlsDialog(nullptr);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), ReportedFatally("Unable to allocate memory"));
 }
 
 } // namespace

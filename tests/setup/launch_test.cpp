@@ -61,8 +61,8 @@ TEST_F(LaunchTest, SaveRunStartsTheGameDetachedAndLetsItGo) {
     EXPECT_TRUE(game.attributesNone);
     EXPECT_TRUE(game.environmentInherited);
     EXPECT_TRUE(game.directoryInherited);
-    // The platform's own STARTUPINFOA: 68 bytes on 32-bit Windows.
-    EXPECT_EQ(game.startupInfoSize, sizeof(STARTUPINFOA));
+    // The platform's own STARTUPINFOA: 68 bytes on 32-bit Windows, 104 on 64-bit.
+    EXPECT_EQ(game.startupInfoSize, sizeof(void*) == 4 ? 68u : 104u);
     EXPECT_TRUE(game.startupInfoBlank);
     std::vector<HANDLE> closed = {game.process, game.thread};
     EXPECT_EQ(host::ClosedHandles(), closed) << "the process handle first, then the thread's";
@@ -92,9 +92,9 @@ using LaunchDeathTest = LaunchTest;
 
 TEST_F(LaunchDeathTest, ReportFatalShowsItsMessageCaptionedErrorAndExitsWithOne) {
     EXPECT_EXIT(ReportFatal("Unable to allocate memory"), ::testing::ExitedWithCode(1),
-                "MessageBoxA \\[Error\\] no owner, type 0x0: Unable to allocate memory\n");
+                ReportedFatally("Unable to allocate memory"));
     EXPECT_EXIT(ReportFatal("%s %d", "code", 7), ::testing::ExitedWithCode(1),
-                "\\[Error\\] no owner, type 0x0: code 7\n");
+                ReportedFatally("code 7"));
 }
 
 TEST_F(LaunchDeathTest, ReportFatalShowsAtMost1023Characters) {

@@ -3,8 +3,6 @@
 // dialog's Advanced... button.
 #include "renderer_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace renderer_test;
@@ -33,6 +31,9 @@ class RendererOptionsTest : public RendererTest {
     }
 };
 
+// The options plug-in's dialog is a golden layout (layout_test.cpp); here a table of
+// another length: a label and a field per option, number fields taking digits only,
+// and the buttons a row lower for each option.
 TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
     HWND mainDialog = nullptr;
     host::DialogInfo shown;
@@ -45,36 +46,19 @@ TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
         });
         host::Click(dialog, IDC_ADVANCED);
     });
-    EXPECT_EQ(shown.caption, "Advanced Settings");
-    EXPECT_EQ(shown.cx, 128);
     EXPECT_EQ(shown.cy, 22 + 16 * 3);
     ASSERT_EQ(shown.controls.size(), 8u);
     for (int i = 0; i < 3; ++i) {
         const host::Control& label = shown.controls[2 * i];
         const host::Control& field = shown.controls[2 * i + 1];
-        int y = 4 + 16 * i;
-        EXPECT_EQ(label.className, "STATIC");
         EXPECT_EQ(label.text, SoftOptions[i].name);
-        EXPECT_EQ((std::vector<int>{label.id, label.x, label.y, label.cx, label.cy}),
-                  (std::vector<int>{0, 4, y + 2, 88, 8}));
-        EXPECT_EQ(label.style, 0x50000000u);
-        EXPECT_EQ(field.className, "EDIT");
-        EXPECT_EQ((std::vector<int>{field.id, field.x, field.y, field.cx, field.cy}),
-                  (std::vector<int>{1000 + i, 92, y, 32, 12}));
-        DWORD group = i == 0 ? 0x00020000 : 0;
-        DWORD number = SoftOptions[i].isString ? 0 : 0x2000;
-        EXPECT_EQ(field.style, 0x50810080u | group | number) << "field " << i;
+        EXPECT_EQ(field.id, IDC_OPTION_FIELD_FIRST + i);
+        EXPECT_EQ(field.y, 4 + 16 * i);
+        EXPECT_EQ((field.style & ES_NUMBER) != 0, !SoftOptions[i].isString) << "field " << i;
     }
-    const host::Control& ok = shown.controls[6];
-    const host::Control& cancel = shown.controls[7];
-    EXPECT_EQ((std::vector<int>{ok.id, ok.x, ok.y, ok.cx, ok.cy}),
-              (std::vector<int>{IDOK, 12, 52, 50, 14}));
-    EXPECT_EQ(ok.style, 0x50030001u);
-    EXPECT_EQ(ok.text, "OK");
-    EXPECT_EQ((std::vector<int>{cancel.id, cancel.x, cancel.y, cancel.cx, cancel.cy}),
-              (std::vector<int>{IDCANCEL, 66, 52, 50, 14}));
-    EXPECT_EQ(cancel.style, 0x50010000u);
-    EXPECT_EQ(cancel.text, "Cancel");
+    EXPECT_EQ(shown.controls[6].id, IDOK);
+    EXPECT_EQ(shown.controls[6].y, 4 + 16 * 3);
+    EXPECT_EQ(shown.controls[7].id, IDCANCEL);
 }
 
 TEST_F(RendererOptionsTest, ShowsTheDefaultsWithoutAKeyAndCancelWritesNothing) {
@@ -209,23 +193,15 @@ TEST_F(RendererOptionsTest, AKeyThatCannotBeCreatedSavesNothing) {
     EXPECT_EQ(host::OpenKeyCount(), 0);
 }
 
-// The death test's child shows what ReportFatal put in its message box.
-void PrintMessageBoxes() {
-    for (const host::MessageBoxShown& box : host::MessageBoxes()) {
-        std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
-    }
-}
-
 TEST_F(RendererOptionsTest, ADialogThatCannotBeCreatedEndsTheProgram) {
     EXPECT_EXIT(
         {
-            std::atexit(PrintMessageBoxes);
             RunMainDialog([](HWND dialog) {
                 host::FailNextDialogCreation();
                 host::Click(dialog, IDC_ADVANCED);
             });
         },
-        ::testing::ExitedWithCode(1), "\\[Error\\] Help!");
+        ::testing::ExitedWithCode(1), ReportedFatally("Help!"));
 }
 
 // ---- The template's bytes -------------------------------------------------------------

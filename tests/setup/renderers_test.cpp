@@ -67,7 +67,7 @@ TEST_F(RendererTest, HandsThePluginAZeroedQueryThatStaysInTheEntry) {
         EXPECT_EQ(entry->query.info, &PublishedInfo());
     });
     const RendererQuery& seen = LastQuery().contents;
-    EXPECT_EQ(seen.size, sizeof(RendererQuery));
+    EXPECT_EQ(seen.size, sizeof(void*) == 4 ? 16u : 24u); // the record's own size
     EXPECT_EQ(seen.version, 0x00020000u);
     EXPECT_EQ(seen.cleanup, nullptr);
     EXPECT_EQ(seen.info, nullptr);

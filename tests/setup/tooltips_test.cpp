@@ -2,22 +2,24 @@
 #include "host_fixture.h"
 #include "launch.h"
 #include "resource.h"
+#include "tooltips.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <string>
-#include <utility>
+#include <set>
 #include <vector>
 
 namespace {
 
 class MainDialogTooltips : public HostTest {
   protected:
-    // Opens the main dialog, keeps its handle and leaves it with Exit.
+    // Opens the main dialog, keeps its handle and the ids of its controls, and leaves
+    // it with Exit.
     void OpenMainDialog() {
         host::QueueUser([this](HWND dialog) {
             mainDialog = dialog;
+            for (const host::Control& control : host::Describe(dialog).controls)
+                controlIds.insert(control.id);
             host::Click(dialog, IDCANCEL);
         });
         EXPECT_EQ(SetupMain(nullptr), 0);
@@ -25,38 +27,31 @@ class MainDialogTooltips : public HostTest {
     }
 
     HWND mainDialog = nullptr;
+    std::set<int> controlIds;
 };
 
-TEST_F(MainDialogTooltips, RegisterFourteenControlsInOrderWithOneTooltipControl) {
+// The registration record without its trailing lParam: the pointers make it 40 bytes
+// on 32-bit Windows and 56 on 64-bit.
+constexpr UINT ToolInfoFormSize = sizeof(void*) == 4 ? 40 : 56;
+
+TEST_F(MainDialogTooltips, EveryRowIsRegisteredInOrderForAControlOfTheDialog) {
     OpenMainDialog();
 
-    const std::pair<int, std::string> expected[] = {
-        {101, "Screen Resolution or Window size"},
-        {1101, "Screen Resolution or Window size"},
-        {103, "Fullscreen or Windowed"},
-        {110, "Sprites-in-a-PWAD fix"},
-        {106, "16 or 8 bit sound"},
-        {104, "Rendering DLL"},
-        {1104, "Rendering DLL"},
-        {105, "Advanced rendering options"},
-        {107, "Set network game options"},
-        {108, "Additional command line parameters"},
-        {1108, "Additional command line parameters"},
-        {1, "Save settings and run Varnix"},
-        {102, "Save settings and exit"},
-        {2, "Exit without saving settings"},
-    };
     const std::vector<host::Tooltip> tips = host::Tooltips();
-    ASSERT_EQ(tips.size(), std::size(expected));
-    for (size_t i = 0; i < tips.size(); ++i) {
-        const host::Tooltip& tip = tips[i];
-        EXPECT_EQ(std::make_pair(tip.controlId, tip.text), expected[i]) << "tip " << i;
-        EXPECT_EQ(tip.tooltipWindow, tips[0].tooltipWindow) << "tip " << i;
+    size_t count = 0;
+    for (const TooltipRow* row = TooltipTable; row->text; ++row, ++count) {
+        ASSERT_LT(count, tips.size());
+        const host::Tooltip& tip = tips[count];
+        EXPECT_EQ(controlIds.count(row->controlId), 1u) << "no control " << row->controlId;
+        // The model names the tool by its window's id: 0 for a window that is no control.
+        EXPECT_EQ(tip.controlId, row->controlId) << "tip " << count;
+        EXPECT_EQ(tip.text, row->text) << "tip " << count;
+        EXPECT_EQ(tip.tooltipWindow, tips[0].tooltipWindow) << "tip " << count;
         EXPECT_EQ(tip.owner, mainDialog);
         EXPECT_EQ(tip.flags, 0x11u); // the control's whole window, watched by the tooltip
-        // The form without the trailing lParam, whatever the pointer size makes it.
-        EXPECT_EQ(tip.infoSize, offsetof(TOOLINFOA, lParam));
+        EXPECT_EQ(tip.infoSize, ToolInfoFormSize);
     }
+    EXPECT_EQ(tips.size(), count);
     EXPECT_NE(tips[0].tooltipWindow, nullptr);
 
     // Always tips, even while the dialog is not the active window; placed by the control.

@@ -1,16 +1,8 @@
-/* Test plug-in that accepts and publishes integer options, one with a negative
- * default, and string options. Written in C, against the plug-in header alone. */
-#include "varnix_plugin.h"
+/* Test plug-in that accepts and publishes the options of options_table.h. Written in
+ * C, against the plug-in header alone. */
+#include "options_table.h"
 
-static const RendererOption Options[] = {
-    {"Gamma", 0, -3, 0},
-    {"Detail", 0, 2, 0},
-    {"Title", 0, (INT_PTR) "Varnix", 1},
-    {"Palette", 0, (INT_PTR) "default", 1},
-    {NULL, 0, 0, 0},
-};
-
-static const RendererInfo Info = {{0, 0}, Options};
+static const RendererInfo Info = {{0, 0}, OptionsPluginTable};
 
 __declspec(dllexport) int WINAPI GorgeAPI(RendererQuery* query, INT_PTR reserved) {
     (void)reserved;

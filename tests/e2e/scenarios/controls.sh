@@ -5,55 +5,6 @@
 CONTROLS_CAPTION='Controls'
 PICKER_CAPTION='Select Key'
 
-# The dialog as Wine builds it for the default bindings, controls in tab order (Wine
-# keeps an edit field's WS_BORDER to itself). The mouse has no "run" field and the
-# joystick no "forward" field.
-CONTROLS_LAYOUT=(
-    'dialog #32770 0x94c000c4 0 0 224 220 "Controls"'
-    '1000 Button 0x50010000 4 4 50 14 "use"'
-    '1001 Static 0x50000000 58 6 66 8 "Space"'
-    '1002 Button 0x50010000 4 22 50 14 "fire"'
-    '1003 Static 0x50000000 58 24 66 8 "Ctrl"'
-    '1004 Button 0x50010000 4 40 50 14 "up"'
-    '1005 Static 0x50000000 58 42 66 8 "Up"'
-    '1006 Button 0x50010000 4 58 50 14 "down"'
-    '1007 Static 0x50000000 58 60 66 8 "Dn"'
-    '1008 Button 0x50010000 4 76 50 14 "left"'
-    '1009 Static 0x50000000 58 78 66 8 "Lft"'
-    '1010 Button 0x50010000 4 94 50 14 "right"'
-    '1011 Static 0x50000000 58 96 66 8 "Rt"'
-    '1012 Button 0x50010000 4 112 50 14 "run"'
-    '1013 Static 0x50000000 58 114 66 8 "Shift"'
-    '1014 Button 0x50010000 4 130 50 14 "strafe"'
-    '1015 Static 0x50000000 58 132 66 8 "Alt"'
-    '1016 Button 0x50010000 4 148 50 14 "strafeleft"'
-    '1017 Static 0x50000000 58 150 66 8 ","'
-    '1018 Button 0x50010000 4 166 50 14 "straferight"'
-    '1019 Static 0x50000000 58 168 66 8 "."'
-    '1020 Button 0x50010000 4 184 50 14 "autorun"'
-    '1021 Static 0x50000000 58 186 66 8 "Caps"'
-    '0 Static 0x50000000 128 4 32 8 "&Buttons:"'
-    '0 Static 0x50000000 160 4 32 8 "Mouse"'
-    '0 Static 0x50000000 192 4 32 8 "Joystick"'
-    '0 Static 0x50000000 128 18 28 8 "fire"'
-    '1100 Edit 0x50002000 160 16 28 12 "0"'
-    '1200 Edit 0x50002000 192 16 28 12 "0"'
-    '0 Static 0x50000000 128 34 28 8 "forward"'
-    '1101 Edit 0x50002000 160 32 28 12 "1"'
-    '0 Static 0x50000000 128 50 28 8 "strafe"'
-    '1102 Edit 0x50002000 160 48 28 12 "2"'
-    '1202 Edit 0x50002000 192 48 28 12 "1"'
-    '0 Static 0x50000000 128 66 28 8 "use"'
-    '1103 Edit 0x50002000 160 64 28 12 "3"'
-    '1203 Edit 0x50002000 192 64 28 12 "3"'
-    '0 Static 0x50000000 128 82 28 8 "run"'
-    '1204 Edit 0x50002000 192 80 28 12 "2"'
-    '101 Button 0x50030003 128 96 120 8 "Use &Mouse"'
-    '102 Button 0x50030003 128 108 120 8 "Use &Joystick"'
-    '103 Button 0x50030003 128 120 120 8 "&Analogue Joystick"'
-    '1 Button 0x50030001 87 202 50 14 "&Close"'
-)
-
 # controls_dialog COMMAND...: driver commands on the open Controls dialog.
 controls_dialog() { driver find "$CONTROLS_CAPTION" "$@"; }
 # picker COMMAND...: driver commands on the open Select Key dialog.
@@ -88,25 +39,22 @@ close_and_save() {
 scenario_controls_default_layout() {
     start_setup
     open_controls
-    expect_lines "Controls dialog" "$(controls_dialog controls)" "${CONTROLS_LAYOUT[@]}"
+    expect_layout controls "$(controls_dialog controls)"
     expect_lines "switches" "$(controls_dialog get-check 101 get-check 102 get-check 103)" 1 0 1
     controls_dialog click 1
     main_dialog click 2
     wait_setup_exit
 }
 
-# The action's button opens the picture; clicking Space binds it to "use" at once.
+# The action's button opens the picture, every key in its place under its name;
+# clicking Space binds it to "use" at once.
 scenario_controls_pick_space_for_use() {
     reg_put Varnix key_use REG_DWORD 113
     start_setup
     open_controls
     expect_eq "use before" "$(controls_dialog get-text 1001)" "Q"
     controls_dialog click 1000
-    local picture
-    picture=$(picker controls)
-    expect_eq "picker" "$(head -n 1 <<<"$picture")" 'dialog #32770 0x94c000c4 0 0 400 94 "Select Key"'
-    expect_eq "keys in the picture" "$(($(wc -l <<<"$picture") - 1))" 81
-    expect_eq "Space key" "$(grep '^1095 ' <<<"$picture")" '1095 Button 0x50010000 76 76 140 14 "Space"'
+    expect_layout select_key "$(picker controls)"
     picker click 1095
     expect_key_name 1001 "Space"
     close_and_save
@@ -153,7 +101,8 @@ scenario_controls_stored_mouse_run_adds_its_field() {
     local layout
     layout=$(controls_dialog controls)
     expect_eq "controls" "$(($(wc -l <<<"$layout") - 1))" 43
-    expect_eq "mouse run field" "$(grep '^1104 ' <<<"$layout")" '1104 Edit 0x50002000 160 80 28 12 "2"'
+    expect_eq "mouse run field" "$(grep '^1104 ' <<<"$layout" | platform_view)" \
+        "$(platform_view <<<'1104 Edit 0x50802000 160 80 28 12 "2"')"
     controls_dialog type 1104 1
     close_and_save
     reg_snapshot Varnix

@@ -2,30 +2,6 @@
 
 RESOLUTIONS=(320x200 320x240 512x384 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200)
 
-# The dialog as Wine builds it from the resource, controls in tab order. Wine keeps
-# WS_VSCROLL of a combo box and WS_BORDER of an edit field to itself, and reports a
-# combo box's height without its dropped list.
-MAIN_DIALOG_LAYOUT=(
-    'dialog #32770 0x94c80044 64 64 186 106 "Varnix Setup"'
-    '1101 Static 0x50020000 4 6 72 8 "S&creen Resolution:"'
-    '101 ComboBox 0x50030042 80 4 48 13 "320x200"'
-    '103 Button 0x50030003 4 20 60 8 "&Fullscreen"'
-    '106 Button 0x50030003 68 20 60 8 "1&6-bit Sound"'
-    '1104 Static 0x50020000 4 34 20 8 "&DLL:"'
-    '104 ComboBox 0x50030003 24 32 50 13 ""'
-    '105 Button 0x50030000 78 32 50 14 "&Advanced..."'
-    '107 Button 0x50030003 4 50 70 8 "&Netgame"'
-    '110 Button 0x50010003 4 62 70 8 "F&ix Sprites"'
-    '109 Button 0x50030000 78 50 50 14 "&Controls..."'
-    '1111 Static 0x50020000 4 76 44 8 "&Heap Size"'
-    '111 Edit 0x50032000 52 74 76 12 "8"'
-    '1108 Static 0x50020000 4 92 44 8 "&Parameters:"'
-    '108 Edit 0x50030080 52 90 76 12 ""'
-    '1 Button 0x50030001 132 4 50 14 "Save+&Run"'
-    '102 Button 0x50010000 132 22 50 14 "&Save+Exit"'
-    '2 Button 0x50010000 132 40 50 14 "E&xit"'
-)
-
 # What the dialog shows of every setting, one line each: resolution selection and
 # text, Fullscreen, Fix Sprites, 16-bit Sound, Heap Size, Parameters, Netgame.
 shown_settings() {
@@ -57,9 +33,7 @@ expect_game_not_started() {
 
 scenario_main_layout() {
     start_setup
-    local layout
-    layout=$(main_dialog controls)
-    expect_lines "main dialog" "$layout" "${MAIN_DIALOG_LAYOUT[@]}"
+    expect_layout main_dialog "$(main_dialog controls)"
     expect_lines "resolution list" "$(main_dialog combo-items 101)" "${RESOLUTIONS[@]}"
     main_dialog click 2
     wait_setup_exit

@@ -8,42 +8,6 @@ NODE_IDS=(220 221 222 223 224 225 226)
 VIEW_IDS=(201 202 203 204)
 MODE_IDS=(206 207 208)
 
-# The dialog as Wine builds it from the resource, controls in tab order. Wine keeps
-# WS_BORDER of an edit field to itself, and adds WS_CLIPSIBLINGS and DS_3DLOOK to
-# the dialog. The number fields show the defaults.
-NETGAME_DIALOG_LAYOUT=(
-    'dialog #32770 0x94c000c4 20 0 112 214 "Netgame Settings"'
-    '0 Static 0x50020000 4 6 28 8 "&Player"'
-    '205 Edit 0x50032000 32 4 16 12 "1"'
-    '0 Static 0x50020000 4 22 28 8 "P&layers"'
-    '200 Edit 0x50032000 32 20 16 12 "2"'
-    '0 Static 0x50020000 52 6 56 8 "P&ort:"'
-    '109 Edit 0x50032000 52 20 56 12 "1638"'
-    '0 Static 0x50020000 4 38 28 8 "Node &1"'
-    '220 Edit 0x50030080 32 36 76 12 ""'
-    '0 Static 0x50020000 4 54 28 8 "Node &2"'
-    '221 Edit 0x50010080 32 52 76 12 ""'
-    '0 Static 0x50020000 4 70 28 8 "Node &3"'
-    '222 Edit 0x50010080 32 68 76 12 ""'
-    '0 Static 0x50020000 4 86 28 8 "Node &4"'
-    '223 Edit 0x50010080 32 84 76 12 ""'
-    '0 Static 0x50020000 4 102 28 8 "Node &5"'
-    '224 Edit 0x50010080 32 100 76 12 ""'
-    '0 Static 0x50020000 4 118 28 8 "Node &6"'
-    '225 Edit 0x50010080 32 116 76 12 ""'
-    '0 Static 0x50020000 4 134 28 8 "Node &7"'
-    '226 Edit 0x50010080 32 132 76 12 ""'
-    '201 Button 0x50030003 4 148 50 8 "&Drone"'
-    '202 Button 0x50010003 58 148 50 8 "&Back"'
-    '203 Button 0x50010003 4 160 50 8 "&Left"'
-    '204 Button 0x50010003 58 160 50 8 "&Right"'
-    '206 Button 0x50030009 4 172 54 8 "&Co-operative"'
-    '207 Button 0x50000009 58 172 54 8 "&Deathmatch"'
-    '208 Button 0x50000009 4 184 58 8 "&Deathmatch 2"'
-    '1 Button 0x50030001 4 196 50 14 "OK"'
-    '2 Button 0x50010000 58 196 50 14 "Cancel"'
-)
-
 # netgame_dialog COMMAND...: driver commands on the Netgame Settings dialog.
 netgame_dialog() { driver find "$NETGAME_CAPTION" "$@"; }
 
@@ -86,7 +50,7 @@ expect_netgame() {
 scenario_netgame_layout() {
     start_setup
     open_netgame
-    expect_lines "netgame dialog" "$(netgame_dialog controls)" "${NETGAME_DIALOG_LAYOUT[@]}"
+    expect_layout netgame_settings "$(netgame_dialog controls)"
     netgame_dialog click 2 wait-gone
     exit_setup
 }

@@ -15,23 +15,6 @@ dll_files_in_enumeration_order() {
     wine cmd /c 'for %f in (*.dll) do @echo %f' | tr -d '\r'
 }
 
-# The options dialog of options.dll, controls in tab order. As in the main dialog,
-# Wine keeps WS_BORDER of an edit field to itself, and adds WS_CLIPSIBLINGS and
-# DS_3DLOOK to the dialog.
-ADVANCED_LAYOUT=(
-    'dialog #32770 0x94c000c4 0 0 128 86 "Advanced Settings"'
-    '0 Static 0x50000000 4 6 88 8 "Gamma"'
-    '1000 Edit 0x50032080 92 4 32 12 "-3"'
-    '0 Static 0x50000000 4 22 88 8 "Detail"'
-    '1001 Edit 0x50012080 92 20 32 12 "2"'
-    '0 Static 0x50000000 4 38 88 8 "Title"'
-    '1002 Edit 0x50010080 92 36 32 12 "Varnix"'
-    '0 Static 0x50000000 4 54 88 8 "Palette"'
-    '1003 Edit 0x50010080 92 52 32 12 "default"'
-    '1 Button 0x50030001 12 68 50 14 "OK"'
-    '2 Button 0x50010000 66 68 50 14 "Cancel"'
-)
-
 # advanced COMMAND...: opens Advanced Settings for the selected plug-in and runs
 # the driver commands on it.
 advanced() { main_dialog click 105 find "$ADVANCED_CAPTION" "$@"; }
@@ -109,7 +92,7 @@ scenario_renderers_choice_selected_and_saved() {
 scenario_renderers_advanced_shows_defaults_and_ok_writes_every_option() {
     add_plugin options
     start_setup
-    expect_lines "Advanced Settings" "$(advanced controls)" "${ADVANCED_LAYOUT[@]}"
+    expect_layout advanced_settings "$(advanced controls)"
     driver find "$ADVANCED_CAPTION" set-text 1001 7 set-text 1003 night click 1 wait-gone
     reg_snapshot "$OPTIONS_KEY"
     expect_eq Gamma "$(reg_get Gamma)" "REG_DWORD -3"
