@@ -3,6 +3,7 @@
 #include "launch.h"
 #include "resource.h"
 #include "settings.h"
+#include "text_field.h"
 
 #include <cstdio>
 
@@ -52,8 +53,7 @@ const FlagButton GameModes[] = {
 };
 
 constexpr int NodeCount = 7;
-constexpr int NodeTextSize = 256; // NUL included
-constexpr int NodeNameSize = 8;   // "Node6" and its NUL
+constexpr int NodeNameSize = 8; // "Node6" and its NUL
 
 void FormatNodeName(char (&name)[NodeNameSize], int node) {
     std::snprintf(name, sizeof name, "Node%d", node);
@@ -83,19 +83,15 @@ void LoadNodes(HWND dialog, SettingsKey key) {
     for (int node = 0; node < NodeCount; ++node) {
         char name[NodeNameSize];
         FormatNodeName(name, node);
-        char text[NodeTextSize] = "";
-        ReadStringSetting(key, name, text, sizeof text);
-        SetDlgItemTextA(dialog, IDC_NODE_FIRST + node, text);
+        LoadTextField(dialog, IDC_NODE_FIRST + node, key, name, "");
     }
 }
 
-void SaveNodes(HWND dialog, SettingsKey key) {
+void SaveNodes(HWND dialog, SettingsKey key, SettingsKey stored) {
     for (int node = 0; node < NodeCount; ++node) {
         char name[NodeNameSize];
         FormatNodeName(name, node);
-        char text[NodeTextSize];
-        GetDlgItemTextA(dialog, IDC_NODE_FIRST + node, text, sizeof text);
-        WriteStringSetting(key, name, text);
+        SaveTextField(dialog, IDC_NODE_FIRST + node, key, stored, name);
     }
 }
 
@@ -155,9 +151,11 @@ void SaveNetgameSettings(HWND dialog) {
     SettingsKey key = CreateSettingsKey(NetgameKeyPath, KEY_SET_VALUE);
     if (!key)
         return;
+    SettingsKey stored = OpenSettingsKey(NetgameKeyPath);
     SaveNumberFields(dialog, key);
-    SaveNodes(dialog, key);
+    SaveNodes(dialog, key, stored);
     WriteDwordSetting(key, "Flags", static_cast<int>(ReadFlags(dialog)));
+    CloseSettingsKey(stored);
     CloseSettingsKey(key);
 }
 

@@ -9,6 +9,7 @@
 #include "renderers.h"
 #include "resource.h"
 #include "settings.h"
+#include "text_field.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace {
 constexpr char OptionsCaption[] = "Advanced Settings";
 constexpr WORD OptionsWidth = 128;
 constexpr SIZE_T OptionsTemplateSize = 1024;
-constexpr int OptionTextSize = 256; // a string option shows and saves at most 255 characters
 
 // Layout in dialog units: one 16-unit row per option, the buttons below the last.
 constexpr short FirstRowY = 4;
@@ -66,35 +66,32 @@ const char* StringDefault(const RendererOption& option) {
     return text ? text : "";
 }
 
+// The option's value as stored, or its default; a string field shows at most 255
+// characters, so a longer default is cut.
 void LoadOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
     if (option.isString) {
-        char text[OptionTextSize];
-        std::snprintf(text, sizeof text, "%s", StringDefault(option)); // a longer default is cut
-        ReadStringSetting(key, option.name, text, sizeof text);
-        SetDlgItemTextA(dialog, id, text);
+        LoadTextField(dialog, id, key, option.name, StringDefault(option));
     } else {
         int value = ReadDwordSetting(key, option.name, IntegerDefault(option));
         SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
     }
 }
 
-void SaveOption(HWND dialog, int id, SettingsKey key, const RendererOption& option) {
+void SaveOption(HWND dialog, int id, SettingsKey key, SettingsKey stored,
+                const RendererOption& option) {
     if (option.isString) {
-        char text[OptionTextSize];
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        WriteStringSetting(key, option.name, text);
+        SaveTextField(dialog, id, key, stored, option.name);
     } else {
         int value = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
         WriteDwordSetting(key, option.name, value);
     }
 }
 
-// Calls visit(dialog, id, key, option) for every option in table order.
-void ForEachOption(HWND dialog, const RendererEntry* entry, SettingsKey key,
-                   void (*visit)(HWND, int, SettingsKey, const RendererOption&)) {
+// Calls visit(id, option) for every option in table order, with its field's id.
+template <typename Visit> void ForEachOption(const RendererEntry* entry, Visit visit) {
     int id = IDC_OPTION_FIELD_FIRST;
     for (const RendererOption* option = RendererOptionsOf(entry); option->name; ++option) {
-        visit(dialog, id++, key, *option);
+        visit(id++, *option);
     }
 }
 
@@ -106,7 +103,8 @@ void LoadRendererOptions(HWND dialog, const RendererEntry* entry) {
     char path[RendererKeyPathSize];
     RendererKeyPath(path, entry);
     SettingsKey key = OpenSettingsKey(path);
-    ForEachOption(dialog, entry, key, LoadOption);
+    ForEachOption(
+        entry, [&](int id, const RendererOption& option) { LoadOption(dialog, id, key, option); });
     CloseSettingsKey(key);
 }
 
@@ -117,7 +115,11 @@ void SaveRendererOptions(HWND dialog, const RendererEntry* entry) {
     if (!key) {
         return;
     }
-    ForEachOption(dialog, entry, key, SaveOption);
+    SettingsKey stored = OpenSettingsKey(path);
+    ForEachOption(entry, [&](int id, const RendererOption& option) {
+        SaveOption(dialog, id, key, stored, option);
+    });
+    CloseSettingsKey(stored);
     CloseSettingsKey(key);
 }
 

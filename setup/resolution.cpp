@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "resolution.h"
 
@@ -71,6 +72,38 @@ Resolution ParseResolution(const char* text) {
     return parsed;
 }
 
+// The stored resolution, or the default for each value not stored.
+Resolution ReadStoredResolution(SettingsKey key) {
+    return {ReadDwordSetting(key, ScreenWidthValue, DefaultWidth),
+            ReadDwordSetting(key, ScreenHeightValue, DefaultHeight)};
+}
+
+// What saving reads back from the text shown for a resolution: only its first
+// characters, and a height after anything that is no digit (so without its sign).
+bool ReadsBackAsShown(const Resolution& resolution) {
+    char text[ResolutionTextSize];
+    FormatResolution(text, resolution.width, resolution.height);
+    text[ResolutionTextLimit] = '\0';
+    Resolution read = ParseResolution(text);
+    return read.width == resolution.width && read.height == resolution.height;
+}
+
+// True while the combo shows, unchanged, a stored resolution that saving could not
+// read back from its text: it is then left as stored, not replaced by a misreading.
+bool ShowsUnreadableStoredResolution(HWND combo) {
+    SettingsKey key = OpenSettingsKey(MainKeyPath);
+    Resolution stored = ReadStoredResolution(key);
+    CloseSettingsKey(key);
+    if (ReadsBackAsShown(stored)) {
+        return false;
+    }
+    char storedText[ResolutionTextSize];
+    FormatResolution(storedText, stored.width, stored.height);
+    char shown[ResolutionTextSize];
+    GetWindowTextA(combo, shown, sizeof shown);
+    return std::strcmp(shown, storedText) == 0;
+}
+
 } // namespace
 
 void FillResolutionList(HWND combo) {
@@ -83,10 +116,10 @@ void FillResolutionList(HWND combo) {
 }
 
 void LoadResolution(HWND combo, SettingsKey key) {
-    int width = ReadDwordSetting(key, ScreenWidthValue, DefaultWidth);
-    int height = ReadDwordSetting(key, ScreenHeightValue, DefaultHeight);
+    Resolution stored = ReadStoredResolution(key);
     for (int row = 0; ResolutionTable[row].width != 0; ++row) {
-        if (ResolutionTable[row].width == width && ResolutionTable[row].height == height) {
+        if (ResolutionTable[row].width == stored.width &&
+            ResolutionTable[row].height == stored.height) {
             SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
             return;
         }
@@ -95,17 +128,20 @@ void LoadResolution(HWND combo, SettingsKey key) {
     // save would then write that entry instead of the stored resolution.
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     char text[ResolutionTextSize];
-    FormatResolution(text, width, height);
+    FormatResolution(text, stored.width, stored.height);
     SetWindowTextA(combo, text);
 }
 
 // A list entry gives its row; a custom text gives what ParseResolution reads from
-// its first characters, unless that is a height without a width.
+// its first characters, unless that is a height without a width, or the unchanged
+// text of a stored resolution that it would misread.
 void SaveResolution(HWND combo, SettingsKey key) {
     Resolution resolution{};
     LRESULT row = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (row >= 0 && row < TableRows()) {
         resolution = ResolutionTable[row];
+    } else if (ShowsUnreadableStoredResolution(combo)) {
+        return;
     } else {
         char text[ResolutionTextLimit + 1];
         GetWindowTextA(combo, text, sizeof text);

@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <cstring>
+#include <vector>
 
 const char MainKeyPath[] = "Software\\Kettlewing\\Varnix";
 const char NetgameKeyPath[] = "Software\\Kettlewing\\Varnix\\Netgame";
@@ -72,6 +73,26 @@ void ReadStringSetting(SettingsKey key, const char* name, char* destination, DWO
     }
     std::memcpy(destination, data, length);
     destination[length] = '\0';
+}
+
+bool StoredTextTooLong(SettingsKey key, const char* name, DWORD size) {
+    DWORD type = REG_NONE;
+    DWORD stored = 0;
+    if (!key || RegQueryValueExA(key, name, nullptr, &type, nullptr, &stored) != ERROR_SUCCESS ||
+        type != REG_SZ || stored < size) {
+        return false;
+    }
+    std::vector<char> data(stored);
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &stored) != ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return false;
+    }
+    std::size_t length = 0;
+    while (length < stored && data[length] != '\0') {
+        ++length;
+    }
+    return length >= size;
 }
 
 LONG WriteDwordSetting(SettingsKey key, const char* name, int value) {

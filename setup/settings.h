@@ -20,6 +20,10 @@ int ReadDwordSetting(SettingsKey key, const char* name, int defaultValue);
 // Fills destination (size bytes, NUL included) with a stored REG_SZ text that fits,
 // or leaves it unchanged.
 void ReadStringSetting(SettingsKey key, const char* name, char* destination, DWORD size);
+// True when a REG_SZ text is stored under name whose characters (up to its first NUL)
+// do not all fit in size bytes with a NUL: ReadStringSetting would show it cut or not
+// at all. Any other value, or none, fits.
+bool StoredTextTooLong(SettingsKey key, const char* name, DWORD size);
 LONG WriteDwordSetting(SettingsKey key, const char* name, int value);
 LONG WriteStringSetting(SettingsKey key, const char* name, const char* text);
 

@@ -6,7 +6,7 @@
 #include "host_fixture.h"
 
 #include "bindings.h"
-#include "host/host.h"
+#include "host.h"
 
 // use, fire, up, down, left, right, run, strafe, strafeleft, straferight, autorun
 inline const int DefaultKeyCodes[KeyActionCount] = {32,   0x9D, 0xAD, 0xAF, 0xAC, 0xAE,

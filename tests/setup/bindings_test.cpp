@@ -1,7 +1,7 @@
 #include "bindings_fixture.h"
 
 #include "bindings.h"
-#include "host/host.h"
+#include "host.h"
 #include "settings.h"
 
 #include <climits>

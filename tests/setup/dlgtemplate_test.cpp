@@ -127,7 +127,6 @@ TEST_F(DialogTemplateTest, TheBuiltTemplateParsesWithItsCoordinatesUnchanged) {
     SetDialogTemplateWidth(buffer, 400);
 
     host::DialogInfo info = host::DescribeTemplate(reinterpret_cast<LPCDLGTEMPLATEA>(buffer));
-    EXPECT_FALSE(info.extended);
     EXPECT_EQ(info.style, 0x90C000C0u);
     EXPECT_EQ(info.caption, "Select Key");
     EXPECT_EQ(info.cx, 400);

@@ -6,7 +6,7 @@
 #ifndef VARNIX_TESTS_SETUP_GOLDEN_LAYOUT_H
 #define VARNIX_TESTS_SETUP_GOLDEN_LAYOUT_H
 
-#include "host/host.h"
+#include "host.h"
 
 #include <gtest/gtest.h>
 

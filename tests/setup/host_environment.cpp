@@ -1,6 +1,6 @@
 // Makes every misuse the host detects (see host::SetProblemHandler) fail the test
 // that caused it, instead of aborting the test program.
-#include "host/host.h"
+#include "host.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #ifndef VARNIX_TESTS_SETUP_HOST_FIXTURE_H
 #define VARNIX_TESTS_SETUP_HOST_FIXTURE_H
 
-#include "host/host.h"
+#include "host.h"
 
 #include <gtest/gtest.h>
 

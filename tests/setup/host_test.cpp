@@ -1,29 +1,11 @@
-// The host model's own behaviour where it is subtle: the template parser, radio
-// groups, typing rules, GetDlgItemInt, the combo box's selection, the registry's
-// sizes and rights, text conversion and nested modal runs.
+// The model's own behaviour where it is subtle and no Windows program could show it:
+// the template parser, what a user's typing and picking do, nested modal runs with
+// their users, files and libraries, global memory and the tooltip records. The plain
+// calls that Windows answers too are cases of tests/win32_model/calls_test.cpp.
 #include "host_fixture.h"
 #include "template_writer.h"
 
-#include <cstring>
-
 namespace {
-
-// A plain template: header with font, then the given items (count filled in).
-TemplateWriter PlainDialog(WORD items) {
-    TemplateWriter w;
-    w.Dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
-    w.Dword(0);
-    w.Word(items);
-    for (WORD v : {10, 20, 200, 100}) {
-        w.Word(v);
-    }
-    w.Word(0); // menu
-    w.Word(0); // class
-    w.Text("Test");
-    w.Word(8);
-    w.Text("MS Shell Dlg");
-    return w;
-}
 
 std::vector<std::string> problems;
 
@@ -79,7 +61,6 @@ TEST_F(HostModelTest, ParsesAPlainTemplateWithClassAtomsAndCreationData) {
     w.bytes[8] = 3; // three items after all
 
     host::DialogInfo info = host::DescribeTemplate(w.Get());
-    EXPECT_FALSE(info.extended);
     EXPECT_EQ(info.caption, "Test");
     EXPECT_EQ(info.style, DWORD(WS_POPUP | WS_CAPTION | DS_SETFONT));
     EXPECT_EQ(info.x, 10);
@@ -97,73 +78,13 @@ TEST_F(HostModelTest, ParsesAPlainTemplateWithClassAtomsAndCreationData) {
     EXPECT_EQ(info.controls[2].text, "after");
 }
 
-TEST_F(HostModelTest, ParsesAnExtendedTemplateWithClassNames) {
+// The program builds plain templates only; an extended one is not misread as plain.
+TEST_F(HostModelTest, AnExtendedTemplateIsAProblem) {
     TemplateWriter w;
     w.Word(1);
     w.Word(0xFFFF);
-    w.Dword(0);          // help id
-    w.Dword(0x00000100); // extended style
-    w.Dword(WS_POPUP | DS_SETFONT);
-    w.Word(1);
-    for (WORD v : {1, 2, 3, 4}) {
-        w.Word(v);
-    }
-    w.Word(0);
-    w.Word(0);
-    w.Text("Ex");
-    w.Word(9);
-    w.Word(400);    // weight
-    w.Word(0x0100); // italic 0, character set 1
-    w.Text("Tahoma");
-    w.Align();
     w.Dword(0); // help id
-    w.Dword(0); // extended style
-    w.Dword(WS_CHILD | ES_NUMBER);
-    for (short v : {1, 2, 3, 4}) {
-        w.Word(static_cast<WORD>(v));
-    }
-    w.Dword(70000); // a 32-bit id
-    w.Text("Edit");
-    w.Text("text");
-    w.Word(0);
-
-    host::DialogInfo info = host::DescribeTemplate(w.Get());
-    EXPECT_TRUE(info.extended);
-    EXPECT_EQ(info.exStyle, 0x100u);
-    EXPECT_EQ(info.pointSize, 9);
-    EXPECT_EQ(info.font, "Tahoma");
-    ASSERT_EQ(info.controls.size(), 1u);
-    EXPECT_EQ(info.controls[0].className, "EDIT");
-    EXPECT_EQ(info.controls[0].id, 70000);
-    EXPECT_EQ(info.controls[0].style, DWORD(WS_CHILD | ES_NUMBER));
-}
-
-TEST_F(HostModelTest, AutoRadioButtonsClearOnlyTheirOwnGroup) {
-    const DWORD radio = WS_CHILD | BS_AUTORADIOBUTTON;
-    TemplateWriter w = PlainDialog(6);
-    w.Item(radio | WS_GROUP, 0, 0, 1, 1, 1, 0x80, "a");
-    w.Item(radio, 0, 0, 1, 1, 2, 0x80, "b");
-    w.Item(WS_CHILD, 0, 0, 1, 1, 3, 0x82, "label inside the group");
-    w.Item(radio, 0, 0, 1, 1, 4, 0x80, "c");
-    w.Item(radio | WS_GROUP, 0, 0, 1, 1, 5, 0x80, "next group");
-    w.Item(WS_CHILD | BS_PUSHBUTTON, 0, 0, 1, 1, IDOK, 0x80, "OK");
-
-    RunWithUser(w.Get(), [](HWND dialog) {
-        host::Click(dialog, 5);
-        host::Click(dialog, 1);
-        host::Click(dialog, 4);
-        EXPECT_FALSE(host::IsChecked(dialog, 1));
-        EXPECT_FALSE(host::IsChecked(dialog, 2));
-        EXPECT_TRUE(host::IsChecked(dialog, 4));
-        EXPECT_TRUE(host::IsChecked(dialog, 5));
-        host::Click(dialog, 4); // a checked radio button stays checked
-        EXPECT_TRUE(host::IsChecked(dialog, 4));
-        CheckDlgButton(dialog, 2, BST_CHECKED); // the program's call leaves the group alone
-        EXPECT_TRUE(host::IsChecked(dialog, 4));
-        EndDialog(dialog, 0);
-    });
-    std::vector<std::pair<WORD, WORD>> clicks = {{5, 0}, {1, 0}, {4, 0}, {4, 0}};
-    EXPECT_EQ(commands, clicks);
+    EXPECT_EQ(ProblemsOf([&] { host::DescribeTemplate(w.Get()); }).size(), 1u);
 }
 
 TEST_F(HostModelTest, TypingHonoursNumberStyleLimitsAndNotifies) {
@@ -192,121 +113,26 @@ TEST_F(HostModelTest, TypingHonoursNumberStyleLimitsAndNotifies) {
     EXPECT_EQ(commands, seen);
 }
 
-struct IntCase {
-    const char* text;
-    BOOL isSigned;
-    UINT value;
-    BOOL translated;
-};
-
-TEST_F(HostModelTest, GetDlgItemIntReadsAsWin32Does) {
-    const IntCase cases[] = {
-        {"42", FALSE, 42, TRUE},
-        {"  42", FALSE, 42, TRUE},
-        {"-42", TRUE, UINT(-42), TRUE},
-        {"-42", FALSE, 0, FALSE},
-        {"", FALSE, 0, FALSE},
-        {"abc", TRUE, 0, FALSE},
-        {"12abc", FALSE, 0, FALSE},
-        {"-", TRUE, 0, FALSE},
-        {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE},
-        {"2147483647", TRUE, 2147483647u, TRUE},
-        {"2147483648", TRUE, 0, FALSE},
-        {"-2147483648", TRUE, 0x80000000u, TRUE},
-        {"-2147483649", TRUE, 0, FALSE},
-    };
-    TemplateWriter w = PlainDialog(1);
-    w.Item(WS_CHILD, 0, 0, 1, 1, 10, 0x81, "");
-    RunWithUser(w.Get(), [&](HWND dialog) {
-        for (const IntCase& c : cases) {
-            SetDlgItemTextA(dialog, 10, c.text);
-            BOOL translated = -1;
-            EXPECT_EQ(GetDlgItemInt(dialog, 10, &translated, c.isSigned), c.value) << c.text;
-            EXPECT_EQ(translated, c.translated) << c.text;
-        }
-        SetDlgItemInt(dialog, 10, UINT(-5), TRUE);
-        EXPECT_EQ(host::Text(dialog, 10), "-5");
-        SetDlgItemInt(dialog, 10, UINT(-5), FALSE);
-        EXPECT_EQ(host::Text(dialog, 10), "4294967291");
-        EndDialog(dialog, 0);
-    });
-}
-
-// As under Windows, only typing ends the selection: a program that sets a text which
-// is no list entry clears the selection itself.
-TEST_F(HostModelTest, ComboSelectionEndsWhenItsTextIsTypedButNotWhenItIsSet) {
+// A user's pick selects the entry and shows its text; typing ends the selection.
+// (What the program's own calls do to the selection is a case of
+// tests/win32_model/calls_test.cpp, which also runs under Wine.)
+TEST_F(HostModelTest, ComboSelectionFollowsAPickAndEndsWhenItsTextIsTyped) {
     TemplateWriter w = PlainDialog(1);
     w.Item(WS_CHILD | CBS_DROPDOWN, 0, 0, 1, 1, 10, 0x85, "");
     RunWithUser(w.Get(), [](HWND dialog) {
         HWND combo = GetDlgItem(dialog, 10);
-        EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one")), 0);
-        EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two")), 1);
-        EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 1, 0), 0);
-        SendMessageA(combo, CB_SETITEMDATA, 1, 77);
-        EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 1, 0), 77);
-        EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 2, 0), CB_ERR);
-        EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
-        EXPECT_EQ(host::Text(dialog, 10), "two");
-        SetWindowTextA(combo, "three");
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+        host::PickComboItem(dialog, 10, 1);
         EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
-        host::PickComboItem(dialog, 10, 0);
-        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(host::Text(dialog, 10), "two");
         host::Type(dialog, 10, "700x500");
         EXPECT_EQ(host::ComboSelection(dialog, 10), -1);
-        char text[4];
-        EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 3);
-        EXPECT_STREQ(text, "700");
-        EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 5, 0), CB_ERR);
+        EXPECT_EQ(host::Text(dialog, 10), "700x500");
         EndDialog(dialog, 0);
     });
-}
-
-TEST_F(HostModelTest, RegistryQueryReportsTypeAndSizeAndRefusesSmallBuffers) {
-    host::SetString("A\\B\\C", "Name", "hello");
-    EXPECT_TRUE(host::KeyExists("a\\b"));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "a\\B\\c", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    char data[8] = "xxxxxxx";
-    DWORD type = 0, size = 5;
-    EXPECT_EQ(RegQueryValueExA(key, "NAME", nullptr, &type, reinterpret_cast<LPBYTE>(data), &size),
-              ERROR_MORE_DATA);
-    EXPECT_EQ(type, DWORD(REG_SZ));
-    EXPECT_EQ(size, 6u);
-    EXPECT_STREQ(data, "xxxxxxx");
-    size = 6;
-    EXPECT_EQ(RegQueryValueExA(key, "Name", nullptr, &type, reinterpret_cast<LPBYTE>(data), &size),
-              ERROR_SUCCESS);
-    EXPECT_STREQ(data, "hello");
-    DWORD one = 1;
-    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegQueryValueExA(key, "missing", nullptr, &type, nullptr, &size),
-              ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(host::OpenKeyCount(), 1);
-    RegCloseKey(key);
-
-    HKEY created = nullptr;
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New\\Deep", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_SET_VALUE, nullptr, &created, &disposition),
-              ERROR_SUCCESS);
-    EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
-    EXPECT_TRUE(host::KeyExists("New"));
-    EXPECT_EQ(RegSetValueExA(created, "v", 0, REG_BINARY, reinterpret_cast<BYTE*>(&one), 3),
-              ERROR_SUCCESS);
-    EXPECT_EQ(host::GetValue("new\\deep", "V")->data.size(), 3u);
-    RegCloseKey(created);
-}
-
-TEST_F(HostModelTest, MultiByteToWideCharHonoursTheRoomGiven) {
-    WCHAR wide[4] = {9, 9, 9, 9};
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab\xE9", -1, nullptr, 0), 4);
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab\xE9", -1, wide, 4), 4);
-    EXPECT_EQ(wide[2], 0xE9);
-    EXPECT_EQ(wide[3], 0);
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcd", -1, wide, 4), 0);
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcd", 4, wide, 4), 4);
+    std::vector<std::pair<WORD, WORD>> seen = {{10, CBN_SELCHANGE}, {10, CBN_EDITCHANGE}};
+    EXPECT_EQ(commands, seen);
 }
 
 TEST_F(HostModelTest, NestedDialogsTakeTheirUsersInOrderOfOpening) {

@@ -2,7 +2,7 @@
 
 #include "bindings.h"
 #include "controls.h"
-#include "host/host.h"
+#include "host.h"
 #include "resource.h"
 
 #include <algorithm>

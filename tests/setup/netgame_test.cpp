@@ -18,6 +18,10 @@ const int NodeIds[] = {220, 221, 222, 223, 224, 225, 226};
 const int FlagButtonIds[] = {IDC_DRONE,       IDC_VIEW_BACK,  IDC_VIEW_LEFT,  IDC_VIEW_RIGHT,
                              IDC_COOPERATIVE, IDC_DEATHMATCH, IDC_DEATHMATCH2};
 
+std::vector<BYTE> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
 std::string NodeName(int node) {
     return "Node" + std::to_string(node);
 }
@@ -130,18 +134,41 @@ TEST_F(NetgameDialog, NodeTextsUpTo255CharactersGoBothWays) {
     const std::string longest(255, 'a');
     const std::string tooLong(300, 'b');
     host::SetString(NetgameKeyPath, "Node1", longest);
-    host::SetString(NetgameKeyPath, "Node2", tooLong);
 
     Run([&](HWND dialog) {
         EXPECT_EQ(host::Text(dialog, 221), longest);
-        EXPECT_EQ(host::Text(dialog, 222), ""); // does not fit the buffer: its default
         host::Type(dialog, 226, tooLong);
         host::Click(dialog, IDOK);
     });
 
     EXPECT_EQ(host::GetString(NetgameKeyPath, "Node1"), longest);
-    EXPECT_EQ(host::GetString(NetgameKeyPath, "Node2"), "");
     EXPECT_EQ(host::GetString(NetgameKeyPath, "Node6"), std::string(255, 'b'));
+}
+
+// A stored node text longer than a field shows (256 characters, or 256 bytes without
+// a NUL) cannot be shown: the field stays empty and the text survives an OK that
+// leaves the field alone. What the user types replaces it.
+TEST_F(NetgameDialog, ANodeTooLongToShowIsKeptUnlessTheUserTypesOne) {
+    const std::string tooLong(300, 'b');
+    const std::string noRoomForNul(256, 'c');
+    host::SetString(NetgameKeyPath, "Node2", tooLong);
+    host::SetString(NetgameKeyPath, "Node3", tooLong);
+    host::SetString(NetgameKeyPath, "Node4", tooLong);
+    host::SetValue(NetgameKeyPath, "Node5", REG_SZ, Bytes(noRoomForNul));
+
+    Run([&](HWND dialog) {
+        EXPECT_EQ(host::Text(dialog, 222), "");
+        EXPECT_EQ(host::Text(dialog, 225), std::string(255, 'c'));
+        host::Type(dialog, 223, "typed");
+        host::Type(dialog, 224, "");
+        host::Click(dialog, IDOK);
+    });
+
+    EXPECT_EQ(host::GetString(NetgameKeyPath, "Node2"), tooLong);
+    EXPECT_EQ(host::GetString(NetgameKeyPath, "Node3"), "typed");
+    EXPECT_EQ(host::GetString(NetgameKeyPath, "Node4"), "");
+    EXPECT_EQ(host::GetValue(NetgameKeyPath, "Node5")->data, Bytes(noRoomForNul));
+    EXPECT_EQ(Stored("Flags"), 0u); // the rest was saved
 }
 
 // How the view boxes and game mode are shown from a stored "Flags" and saved back.

@@ -4,7 +4,7 @@
 #ifndef VARNIX_TESTS_SETUP_RENDERER_FIXTURE_H
 #define VARNIX_TESTS_SETUP_RENDERER_FIXTURE_H
 
-#include "host/host.h"
+#include "host.h"
 #include "host_fixture.h"
 #include "launch.h"
 #include "renderers.h"

@@ -135,6 +135,43 @@ TEST_F(RendererOptionsTest, AStringDefaultLongerThanTheFieldIsCut) {
     EXPECT_EQ(host::GetString(SoftKey, "Banner"), std::string(255, 'd'));
 }
 
+// A stored text longer than the field shows its default instead; OK keeps the stored
+// text unless the user typed into the field.
+TEST_F(RendererOptionsTest, AStoredTextTooLongToShowIsKeptUnlessTheUserTypesOne) {
+    const std::string tooLong(300, 's');
+    struct Case {
+        const char* name;
+        host::User user;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"untouched", host::PressEnter, tooLong},
+        {"typed",
+         [](HWND dialog) {
+             host::Type(dialog, 1001, "Day");
+             host::PressEnter(dialog);
+         },
+         "Day"},
+        {"typed as the default",
+         [](HWND dialog) {
+             host::Type(dialog, 1001, "Varnix");
+             host::PressEnter(dialog);
+         },
+         "Varnix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::SetString(SoftKey, "Title", tooLong);
+        OpenAdvanced([&](HWND dialog) {
+            EXPECT_EQ(host::Text(dialog, 1001), "Varnix");
+            c.user(dialog);
+        });
+        EXPECT_EQ(host::GetString(SoftKey, "Title"), c.saved);
+        EXPECT_EQ(host::GetDword(SoftKey, "Detail"), 2u); // the rest was saved
+        EXPECT_EQ(host::OpenKeyCount(), 0);
+    }
+}
+
 TEST_F(RendererOptionsTest, ReusesAPluginsTemplateAndBuildsOnePerPlugin) {
     AddPlugin("hard.dll", Accepts);
     RunMainDialog([](HWND dialog) {

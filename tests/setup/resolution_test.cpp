@@ -94,4 +94,64 @@ TEST_F(ResolutionTest, TheMostNegativeSizesAreShownInFull) {
     });
 }
 
+// A stored size whose text saving would read back as other numbers (too long for the
+// characters that count, or a height whose sign the reading skips) is kept while the
+// user leaves the text alone, and replaced by what the user types or picks.
+struct UnreadableCase {
+    const char* name;
+    DWORD width, height;
+    const char* shown;
+};
+
+class UnreadableStoredSize : public ResolutionTest,
+                             public ::testing::WithParamInterface<UnreadableCase> {
+  protected:
+    void SetUp() override {
+        ResolutionTest::SetUp();
+        host::SetDword(MainKeyPath, "ScreenWidth", GetParam().width);
+        host::SetDword(MainKeyPath, "ScreenHeight", GetParam().height);
+    }
+};
+
+const UnreadableCase UnreadableCases[] = {
+    {"Wide", 100000, 100000, "100000x100000"},
+    {"Negative", 0xFFFFFFFFu, 0x80000000u, "-1x-2147483648"},
+    {"NegativeHeight", 640, 0xFFFFFFFEu, "640x-2"},
+};
+
+TEST_P(UnreadableStoredSize, IsKeptWhenTheTextIsLeftAlone) {
+    RunMainDialog([](HWND dialog) {
+        EXPECT_EQ(host::Text(dialog, IDC_RESOLUTION), GetParam().shown);
+        host::Click(dialog, IDC_SAVE_EXIT);
+    });
+    EXPECT_EQ(Stored("ScreenWidth"), GetParam().width);
+    EXPECT_EQ(Stored("ScreenHeight"), GetParam().height);
+    EXPECT_EQ(Stored("HeapSize"), 8u); // the rest was saved
+}
+
+TEST_P(UnreadableStoredSize, GivesWayToATypedText) {
+    SaveTyped("1000x2000");
+    EXPECT_EQ(Stored("ScreenWidth"), 1000u);
+    EXPECT_EQ(Stored("ScreenHeight"), 2000u);
+}
+
+// The combo's text decides: typed back as it was, it still stands for the stored size.
+TEST_P(UnreadableStoredSize, IsKeptWhenItsTextIsTypedBackUnchanged) {
+    SaveTyped(GetParam().shown);
+    EXPECT_EQ(Stored("ScreenWidth"), GetParam().width);
+    EXPECT_EQ(Stored("ScreenHeight"), GetParam().height);
+}
+
+TEST_P(UnreadableStoredSize, GivesWayToAPickedEntry) {
+    RunMainDialog([](HWND dialog) {
+        host::PickComboItem(dialog, IDC_RESOLUTION, 3);
+        host::Click(dialog, IDC_SAVE_EXIT);
+    });
+    EXPECT_EQ(Stored("ScreenWidth"), 640u);
+    EXPECT_EQ(Stored("ScreenHeight"), 480u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UnreadableStoredSize, ::testing::ValuesIn(UnreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

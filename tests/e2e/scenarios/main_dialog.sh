@@ -187,3 +187,20 @@ scenario_main_escape_and_close_box_exit_without_saving() {
         expect_stored ScreenWidth "REG_DWORD 700" ScreenHeight "REG_DWORD 500" InWindow missing
     done
 }
+
+# A stored resolution whose text saving would misread (too long for the characters
+# that count) is kept by a save that leaves the combo alone, and replaced by a
+# typed one.
+scenario_main_unreadable_stored_resolution_kept_unless_typed() {
+    reg_put Varnix ScreenWidth REG_DWORD 100000
+    reg_put Varnix ScreenHeight REG_DWORD 100000
+    start_setup
+    expect_eq "shown" "$(main_dialog get-text 101)" 100000x100000
+    save_and_exit
+    expect_stored ScreenWidth "REG_DWORD 100000" ScreenHeight "REG_DWORD 100000" \
+        HeapSize "REG_DWORD 8"
+    start_setup
+    main_dialog type 101 800x600
+    save_and_exit
+    expect_stored ScreenWidth "REG_DWORD 800" ScreenHeight "REG_DWORD 600"
+}

@@ -145,3 +145,19 @@ scenario_netgame_ok_then_save_run() {
     expect_eq "command line" "$(cat varnix-cmdline.txt)" "Varnix.exe  -netreg"
     expect_netgame Port "REG_DWORD 2000" Flags "REG_DWORD 17"
 }
+
+# Node texts longer than a field shows: one left alone survives OK, one typed over
+# takes the typed text.
+scenario_netgame_node_too_long_to_show_kept_unless_typed() {
+    local long
+    long=$(printf 'n%.0s' {1..300})
+    reg_put "$NETGAME_KEY" Node1 REG_SZ "$long"
+    reg_put "$NETGAME_KEY" Node2 REG_SZ "$long"
+    start_setup
+    open_netgame
+    expect_eq "node 2 shown" "$(netgame_dialog get-text 221)" ""
+    netgame_dialog type 222 typed
+    close_netgame_by_key Return
+    exit_setup
+    expect_netgame Node1 "REG_SZ $long" Node2 "REG_SZ typed" Port "REG_DWORD 1638"
+}

@@ -138,3 +138,20 @@ scenario_renderers_none_found() {
     fi
     exit_setup
 }
+
+# A stored text option longer than its field shows the default; OK without typing
+# there keeps the stored text.
+scenario_renderers_advanced_keeps_a_text_too_long_to_show() {
+    local long
+    long=$(printf 't%.0s' {1..300})
+    add_plugin options
+    reg_put "$OPTIONS_KEY" Title REG_SZ "$long"
+    start_setup
+    advanced >/dev/null
+    expect_lines "shown" "$(shown_options)" -3 2 Varnix default
+    driver find "$ADVANCED_CAPTION" click 1 wait-gone
+    reg_snapshot "$OPTIONS_KEY"
+    expect_eq Title "$(reg_get Title)" "REG_SZ $long"
+    expect_eq Gamma "$(reg_get Gamma)" "REG_DWORD -3"
+    exit_setup
+}

@@ -1,6 +1,7 @@
-// Dialog templates: the parser of DLGTEMPLATE and DLGTEMPLATEEX, used by both
-// DialogBox* calls, and the program's own dialog resources from setup.rc, compiled
-// to a .res file at build time and embedded as bytes (resources.cpp, generated).
+// Dialog templates: the parser of DLGTEMPLATE, the one form the program's builder
+// and its resource script produce, used by both DialogBox* calls, and the program's own dialog
+// resources from setup.rc, compiled to a .res file at build time and embedded as bytes
+// (resources.cpp, generated).
 #include "model.h"
 
 extern const unsigned char HostProgramResources[];
@@ -29,7 +30,6 @@ class Reader {
         return low | DWORD(Word()) << 16;
     }
     short Short() { return static_cast<short>(Word()); }
-    BYTE Byte() { return base_[at_++]; }
     void Skip(std::size_t bytes) { at_ += bytes; }
     void AlignToDword() { at_ = (at_ + 3) & ~std::size_t(3); }
     std::size_t Offset() const { return at_; }
@@ -70,22 +70,16 @@ std::string ClassName(WORD atom, const std::string& name) {
     return atom ? "#" + std::to_string(atom) : name;
 }
 
-host::Control ReadItem(Reader& in, bool extended) {
+host::Control ReadItem(Reader& in) {
     host::Control control{};
     in.AlignToDword();
-    if (extended) {
-        in.Dword(); // help id
-        control.exStyle = in.Dword();
-        control.style = in.Dword();
-    } else {
-        control.style = in.Dword();
-        control.exStyle = in.Dword();
-    }
+    control.style = in.Dword();
+    control.exStyle = in.Dword();
     control.x = in.Short();
     control.y = in.Short();
     control.cx = in.Short();
     control.cy = in.Short();
-    control.id = extended ? static_cast<int>(in.Dword()) : in.Word();
+    control.id = in.Word();
     WORD atom = 0;
     std::string name = in.NameOrOrdinal(atom);
     control.className = ClassName(atom, name);
@@ -94,9 +88,9 @@ host::Control ReadItem(Reader& in, bool extended) {
     if (titleOrdinal) {
         control.text = "#" + std::to_string(titleOrdinal);
     }
-    // Creation data: a plain template's size word counts itself, an extended one's not.
+    // Creation data: its size word counts itself.
     WORD extra = in.Word();
-    in.Skip(extended ? extra : extra ? extra - 2 : 0);
+    in.Skip(extra ? extra - 2 : 0);
     return control;
 }
 
@@ -107,18 +101,14 @@ namespace hostmodel {
 host::DialogInfo ParseTemplate(const BYTE* bytes) {
     host::DialogInfo info{};
     Reader in(bytes);
-    WORD items = 0;
-    info.extended = in.Word() == 1 && in.Word() == OrdinalMarker;
-    if (info.extended) {
-        in.Dword(); // help id
-        info.exStyle = in.Dword();
-        info.style = in.Dword();
-    } else {
-        in = Reader(bytes);
-        info.style = in.Dword();
-        info.exStyle = in.Dword();
+    if (in.Word() == 1 && in.Word() == OrdinalMarker) {
+        Problem("an extended dialog template (DLGTEMPLATEEX), which the model does not read");
+        return info;
     }
-    items = in.Word();
+    in = Reader(bytes);
+    info.style = in.Dword();
+    info.exStyle = in.Dword();
+    WORD items = in.Word();
     info.x = in.Short();
     info.y = in.Short();
     info.cx = in.Short();
@@ -129,15 +119,10 @@ host::DialogInfo ParseTemplate(const BYTE* bytes) {
     info.caption = in.Text();
     if (info.style & DS_SETFONT) {
         info.pointSize = in.Word();
-        if (info.extended) {
-            in.Word(); // weight
-            in.Byte(); // italic
-            in.Byte(); // character set
-        }
         info.font = in.Text();
     }
     for (WORD i = 0; i < items; ++i) {
-        info.controls.push_back(ReadItem(in, info.extended));
+        info.controls.push_back(ReadItem(in));
     }
     return info;
 }

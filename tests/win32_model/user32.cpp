@@ -22,8 +22,7 @@ DWORD ButtonType(const HostWindow* button) {
 }
 
 bool IsRadio(const HostWindow* window) {
-    return IsClass(window, "BUTTON") &&
-           (ButtonType(window) == BS_RADIOBUTTON || ButtonType(window) == BS_AUTORADIOBUTTON);
+    return IsClass(window, "BUTTON") && ButtonType(window) == BS_AUTORADIOBUTTON;
 }
 
 // Copies a text the way every Win32 "get text" call does: at most size - 1
@@ -42,6 +41,7 @@ int CopyText(const std::string& text, LPSTR destination, int size) {
 // a program that shows a text which is no list entry clears the selection itself.
 void SetText(HostWindow* window, LPCSTR text) {
     window->text = text ? text : "";
+    window->modified = false;
 }
 
 LRESULT Unmodelled(HostWindow* window, UINT message) {
@@ -52,20 +52,10 @@ LRESULT Unmodelled(HostWindow* window, UINT message) {
     return 0;
 }
 
+// The program's combo boxes do not sort: an item goes to the end of the list.
 int AddComboItem(HostWindow* combo, LPCSTR text) {
-    ComboItem item{text ? text : "", 0};
-    auto at = combo->items.end();
-    if (combo->style & CBS_SORT) {
-        at = std::find_if(combo->items.begin(), combo->items.end(), [&](const ComboItem& other) {
-            return hostmodel::Lower(other.text) > hostmodel::Lower(item.text);
-        });
-    }
-    int index = static_cast<int>(at - combo->items.begin());
-    combo->items.insert(at, item);
-    if (combo->selection >= index) {
-        ++combo->selection;
-    }
-    return index;
+    combo->items.push_back({text ? text : "", 0});
+    return static_cast<int>(combo->items.size()) - 1;
 }
 
 LRESULT ComboMessage(HostWindow* combo, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,14 +79,6 @@ LRESULT ComboMessage(HostWindow* combo, UINT message, WPARAM wParam, LPARAM lPar
             combo->items[index].data = lParam;
         }
         return valid ? TRUE : CB_ERR;
-    case CB_GETLBTEXTLEN:
-        return valid ? static_cast<LRESULT>(combo->items[index].text.size()) : CB_ERR;
-    case CB_GETLBTEXT:
-        if (!valid) {
-            return CB_ERR;
-        }
-        std::strcpy(reinterpret_cast<LPSTR>(lParam), combo->items[index].text.c_str());
-        return static_cast<LRESULT>(combo->items[index].text.size());
     }
     return Unmodelled(combo, message);
 }
@@ -115,28 +97,15 @@ LRESULT AddTool(HostWindow* tooltip, const TOOLINFOA* info) {
 }
 
 LRESULT ControlMessage(HostWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SETTEXT:
-        SetText(window, reinterpret_cast<LPCSTR>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyText(window->text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(window->text.size());
-    }
     if (IsClass(window, "COMBOBOX")) {
         return ComboMessage(window, message, wParam, lParam);
-    }
-    if (IsClass(window, "BUTTON") && message == BM_GETCHECK) {
-        return window->check;
-    }
-    if (IsClass(window, "BUTTON") && message == BM_SETCHECK) {
-        window->check = static_cast<UINT>(wParam);
-        return 0;
     }
     if (IsClass(window, "EDIT") && message == EM_LIMITTEXT) {
         window->limit = static_cast<int>(wParam);
         return 0;
+    }
+    if (IsClass(window, "EDIT") && message == EM_GETMODIFY) {
+        return window->modified;
     }
     if (IsClass(window, TooltipClass) && message == TTM_ADDTOOLA) {
         return AddTool(window, reinterpret_cast<const TOOLINFOA*>(lParam));
@@ -172,6 +141,16 @@ bool ParseDialogInt(const std::string& text, bool isSigned, UINT& value) {
     }
     value = static_cast<UINT>(negative ? 0 - magnitude : magnitude);
     return true;
+}
+
+// The one window slot the program uses is a dialog's DWLP_USER.
+HostWindow* UserSlotOwner(HWND window, int index) {
+    HostWindow* target = hostmodel::LiveWindow(window);
+    if (target && (index != DWLP_USER || target->kind != HostWindow::Dialog)) {
+        hostmodel::Problem("window slot that is not modelled: only a dialog's DWLP_USER is");
+        return nullptr;
+    }
+    return target;
 }
 
 HostWindow* DialogItem(HWND dialog, int id) {
@@ -231,9 +210,6 @@ bool ClickButton(HostWindow* button) {
     switch (ButtonType(button)) {
     case BS_AUTOCHECKBOX:
         button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        break;
-    case BS_AUTO3STATE:
-        button->check = (button->check + 1) % 3;
         break;
     case BS_AUTORADIOBUTTON: {
         // The group runs from the nearest WS_GROUP control at or before the button
@@ -345,26 +321,18 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    HostWindow* target = hostmodel::LiveWindow(window);
-    if (!target) {
+    HostWindow* dialog = UserSlotOwner(window, index);
+    if (!dialog) {
         return 0;
     }
-    if (index != GWLP_USERDATA && !(index == DWLP_USER && target->kind == HostWindow::Dialog)) {
-        hostmodel::Problem("SetWindowLongPtrA with an index that is not modelled");
-        return 0;
-    }
-    LONG_PTR previous = target->longs[index];
-    target->longs[index] = value;
+    LONG_PTR previous = dialog->user;
+    dialog->user = value;
     return previous;
 }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-    HostWindow* target = hostmodel::LiveWindow(window);
-    if (!target) {
-        return 0;
-    }
-    auto slot = target->longs.find(index);
-    return slot == target->longs.end() ? 0 : slot->second;
+    HostWindow* dialog = UserSlotOwner(window, index);
+    return dialog ? dialog->user : 0;
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -3,10 +3,11 @@
 // templates (resources or in-memory), and a record of what the program showed or
 // started. A modal dialog runs its WM_INITDIALOG and then hands itself to the next
 // queued "user", a test function that acts on it as a person would.
-#ifndef VARNIX_SETUP_HOST_HOST_H
-#define VARNIX_SETUP_HOST_HOST_H
+#ifndef VARNIX_TESTS_WIN32_MODEL_HOST_H
+#define VARNIX_TESTS_WIN32_MODEL_HOST_H
 
-#include "win32.h"
+#include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <map>
@@ -110,7 +111,6 @@ struct DialogInfo {
     int x, y, cx, cy;
     std::vector<Control> controls; // in template (tab) order; the tooltip window is not one
     DWORD exStyle = 0;
-    bool extended = false;        // DLGTEMPLATEEX
     int pointSize = 0;            // with DS_SETFONT
     std::string font;             // with DS_SETFONT
     HINSTANCE instance = nullptr; // the instance the dialog was created with
@@ -121,7 +121,8 @@ HWND Owner(HWND dialog);
 bool WindowExists(HWND window); // false once the window has been destroyed
 
 // The template parser behind both DialogBox* calls, for tests of templates: the
-// description of a DLGTEMPLATE or DLGTEMPLATEEX (texts as 8-bit Latin-1).
+// description of a DLGTEMPLATE (texts as 8-bit Latin-1). An extended template
+// (DLGTEMPLATEEX), which the program never builds, is a problem.
 DialogInfo DescribeTemplate(LPCDLGTEMPLATEA dialogTemplate);
 // The program's own dialog resource (from setup.rc), or null when there is none.
 LPCDLGTEMPLATEA ProgramDialogTemplate(int id);

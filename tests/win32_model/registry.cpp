@@ -122,9 +122,6 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data,
     if (!(open->access & KEY_QUERY_VALUE)) {
         return ERROR_ACCESS_DENIED;
     }
-    if (data && !size) {
-        return ERROR_INVALID_PARAMETER;
-    }
     auto* value = FindValue(open->path, name ? name : "");
     if (!value) {
         return ERROR_FILE_NOT_FOUND;
@@ -156,9 +153,6 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
     }
     if (!(open->access & KEY_SET_VALUE)) {
         return ERROR_ACCESS_DENIED;
-    }
-    if (size && !data) {
-        return ERROR_INVALID_PARAMETER;
     }
     StoreValue(open->path, name ? name : "", type, std::vector<BYTE>(data, data + size));
     return ERROR_SUCCESS;

@@ -40,7 +40,6 @@ bool NextMatch(HostObject& search, LPWIN32_FIND_DATAA found) {
         const std::string& name = files[search.next].name;
         if (Matches(search.pattern.c_str(), name.c_str())) {
             std::memset(found, 0, sizeof *found);
-            found->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
             std::memcpy(found->cFileName, name.c_str(),
                         std::min<std::size_t>(name.size(), MAX_PATH - 1));
             ++search.next;

@@ -1,9 +1,10 @@
-// Native stand-in for the part of Win32 that the setup program uses. Written from
-// what the program needs of each call; every name has the meaning the program
-// relies on under Windows. The behaviour lives in the other host sources; tests
-// reach the model behind it through host.h.
-#ifndef VARNIX_SETUP_HOST_WIN32_H
-#define VARNIX_SETUP_HOST_WIN32_H
+// Our model of the part of Win32 that the setup program uses, in place of the
+// platform's <windows.h> on the native test build's include path. Written from what
+// the program needs of each call; every name has the meaning the program relies on
+// under Windows. The behaviour lives in the model's sources; tests reach the model
+// behind it through host.h. The common controls the program uses are in commctrl.h.
+#ifndef VARNIX_TESTS_WIN32_MODEL_WINDOWS_H
+#define VARNIX_TESTS_WIN32_MODEL_WINDOWS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,6 @@ typedef std::intptr_t LONG_PTR;
 typedef std::uintptr_t ULONG_PTR;
 typedef std::uintptr_t UINT_PTR;
 typedef std::size_t SIZE_T;
-typedef char CHAR;
 typedef std::uint16_t WCHAR; // UTF-16 code unit, as in dialog templates
 typedef char* LPSTR;
 typedef const char* LPCSTR;
@@ -67,8 +67,6 @@ typedef INT_PTR(WINAPI* FARPROC)();
 
 #define WM_DESTROY 0x0002
 #define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
-#define WM_GETTEXTLENGTH 0x000E
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 
@@ -76,8 +74,6 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define EN_CHANGE 0x0300
 #define CBN_SELCHANGE 1
 #define CBN_EDITCHANGE 5
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
 #define IDOK 1
 #define IDCANCEL 2
 #define BST_UNCHECKED 0
@@ -88,14 +84,12 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
 #define CB_SETCURSEL 0x014E
-#define CB_GETLBTEXT 0x0148
-#define CB_GETLBTEXTLEN 0x0149
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
+#define EM_GETMODIFY 0x00B8
 #define EM_LIMITTEXT 0x00C5
 
 #define MB_OK 0x00000000
-#define IDABORT 3
 
 // Window, dialog and control styles
 #define WS_POPUP 0x80000000L
@@ -111,40 +105,28 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define DS_SETFONT 0x40L
 #define BS_PUSHBUTTON 0x0L
 #define BS_DEFPUSHBUTTON 0x1L
-#define BS_CHECKBOX 0x2L
 #define BS_AUTOCHECKBOX 0x3L
-#define BS_RADIOBUTTON 0x4L
-#define BS_3STATE 0x5L
-#define BS_AUTO3STATE 0x6L
-#define BS_GROUPBOX 0x7L
 #define BS_AUTORADIOBUTTON 0x9L
 #define BS_TYPEMASK 0xFL
 #define ES_LEFT 0x0L
 #define ES_AUTOHSCROLL 0x80L
 #define ES_NUMBER 0x2000L
 #define SS_LEFT 0x0L
-#define SS_NOTIFY 0x100L
-#define CBS_SIMPLE 0x1L
 #define CBS_DROPDOWN 0x2L
 #define CBS_DROPDOWNLIST 0x3L
 #define CBS_AUTOHSCROLL 0x40L
-#define CBS_SORT 0x100L
 
-#define GWLP_USERDATA (-21)
 #define DWLP_USER 16 // the per-dialog pointer-sized slot (8 on 32-bit Windows)
 
 #define GMEM_FIXED 0x0000
 #define GMEM_ZEROINIT 0x0040
-#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 #define CP_ACP 0
 
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
-#define ERROR_INVALID_PARAMETER 87L
 #define ERROR_MORE_DATA 234L
-#define ERROR_NO_MORE_FILES 18L
 
 #define REG_NONE 0
 #define REG_SZ 1
@@ -156,7 +138,6 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define REG_OPENED_EXISTING_KEY 2
 #define KEY_QUERY_VALUE 0x0001
 #define KEY_SET_VALUE 0x0002
-#define KEY_READ 0x20019
 #define KEY_WRITE 0x20006
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001)))
 
@@ -164,14 +145,8 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define DETACHED_PROCESS 0x00000008
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
-#define FILE_ATTRIBUTE_DIRECTORY 0x10
-#define FILE_ATTRIBUTE_NORMAL 0x80
 
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
-#define TTS_ALWAYSTIP 0x01
-#define TTF_IDISHWND 0x0001
-#define TTF_SUBCLASS 0x0010
-#define TTM_ADDTOOLA 0x0404
 
 // ---- Records ----------------------------------------------------------------------
 
@@ -205,23 +180,10 @@ struct WIN32_FIND_DATAA {
 };
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 
-// The tooltip registration record; cbSize tells which form the caller filled
-// (the form without lParam ends before it).
-struct TOOLINFOA {
-    UINT cbSize;
-    UINT uFlags;
-    HWND hwnd;
-    UINT_PTR uId;
-    RECT rect;
-    HINSTANCE hinst;
-    LPSTR lpszText;
-    LPARAM lParam;
-};
-
 struct DLGTEMPLATE; // only ever handled by address: the bytes are the template
 typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
 
-// ---- USER32 and COMCTL32 ------------------------------------------------------------
+// ---- USER32 ------------------------------------------------------------------------
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM param);
@@ -245,7 +207,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
-void InitCommonControls();
 
 // ---- ADVAPI32 -----------------------------------------------------------------------
 

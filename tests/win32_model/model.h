@@ -1,6 +1,7 @@
-// Internal to the host: the state behind win32.h and host.h, shared by its sources.
-#ifndef VARNIX_SETUP_HOST_MODEL_H
-#define VARNIX_SETUP_HOST_MODEL_H
+// Internal to the model: the state behind windows.h, commctrl.h and host.h, shared
+// by its sources.
+#ifndef VARNIX_TESTS_WIN32_MODEL_MODEL_H
+#define VARNIX_TESTS_WIN32_MODEL_MODEL_H
 
 #include "host.h"
 
@@ -39,17 +40,18 @@ struct HostWindow {
     DWORD style = 0, exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     std::string text;
-    std::map<int, LONG_PTR> longs; // SetWindowLongPtrA slots
     // a dialog
     host::DialogInfo info; // the parsed template
     DLGPROC proc = nullptr;
     std::vector<std::unique_ptr<HostWindow>> children;
     bool ended = false;
     INT_PTR result = 0;
+    LONG_PTR user = 0; // the DWLP_USER slot
     // a button
     UINT check = BST_UNCHECKED;
     // an edit
-    int limit = 0; // 0: none
+    int limit = 0;         // 0: none
+    bool modified = false; // typed into since the program last set the text
     // a combo box
     std::vector<ComboItem> items;
     int selection = -1;
@@ -110,7 +112,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b);
 // The template parser (templates.cpp).
 host::DialogInfo ParseTemplate(const BYTE* bytes);
 
-// Windows (windows.cpp).
+// Windows (user32.cpp).
 HostWindow* LiveWindow(HWND window); // null (and a problem) for a handle that is not live
 HostWindow* FindControl(HostWindow* dialog, int id);
 void DestroyWindowTree(HostWindow* window);

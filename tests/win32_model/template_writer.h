@@ -1,9 +1,9 @@
 // Writes dialog template bytes by hand, independently of the program's builder, for
-// tests of the host's parser and of the builder itself.
-#ifndef VARNIX_TESTS_SETUP_TEMPLATE_WRITER_H
-#define VARNIX_TESTS_SETUP_TEMPLATE_WRITER_H
+// tests of the model's parser, of the builder itself and of the calls on dialogs.
+#ifndef VARNIX_TESTS_WIN32_MODEL_TEMPLATE_WRITER_H
+#define VARNIX_TESTS_WIN32_MODEL_TEMPLATE_WRITER_H
 
-#include "host/win32.h"
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -51,5 +51,23 @@ class TemplateWriter {
     std::vector<BYTE> bytes;
     BYTE padding = 0xEE; // never read: a parser must skip it
 };
+
+// A plain template: header with font, then room for the given number of items,
+// which the caller appends.
+inline TemplateWriter PlainDialog(WORD items) {
+    TemplateWriter w;
+    w.Dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+    w.Dword(0);
+    w.Word(items);
+    for (WORD v : {10, 20, 200, 100}) {
+        w.Word(v);
+    }
+    w.Word(0); // menu
+    w.Word(0); // class
+    w.Text("Test");
+    w.Word(8);
+    w.Text("MS Shell Dlg");
+    return w;
+}
 
 #endif

@@ -101,9 +101,9 @@ HostWindow* ControlOf(HWND dialog, int id, const char* action) {
     return control;
 }
 
+// The program's combo boxes are drop-down lists or drop-downs with an edit field.
 bool IsEditableCombo(const HostWindow* control) {
-    DWORD kind = control->style & 3;
-    return control->className == "COMBOBOX" && (kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
+    return control->className == "COMBOBOX" && (control->style & 3) == CBS_DROPDOWN;
 }
 
 void Command(HostWindow* dialog, int id) {
@@ -183,17 +183,9 @@ void Click(HWND dialog, int id) {
         return;
     }
     HostWindow* control = ControlOf(dialog, id, "Click");
-    if (!control || hostmodel::ClickButton(control)) {
-        return;
+    if (control && !hostmodel::ClickButton(control)) {
+        Problem("Click on control " + std::to_string(id) + ", which is no button");
     }
-    if (control->className == "STATIC") {
-        // A label takes a click only with SS_NOTIFY; then it reports STN_CLICKED (0).
-        if (control->style & SS_NOTIFY) {
-            hostmodel::Notify(control, 0);
-        }
-        return;
-    }
-    Problem("Click on control " + std::to_string(id) + ", which is no button or label");
 }
 
 // Typing replaces the whole text, one character at a time as a person types: an
@@ -225,6 +217,7 @@ void Type(HWND dialog, int id, const std::string& text) {
         }
     }
     control->text = typed;
+    control->modified = true;
     hostmodel::Notify(control, EN_CHANGE);
 }
 

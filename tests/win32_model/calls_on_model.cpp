@@ -1,0 +1,17 @@
+// The native side of the shared cases: they run against our model.
+#include "calls_check.h"
+#include "host.h"
+
+namespace calls {
+
+const char* const RunsOn = "model";
+
+void ResetState() {
+    host::Reset();
+}
+
+void Click(HWND dialog, int id) {
+    host::Click(dialog, id);
+}
+
+} // namespace calls
