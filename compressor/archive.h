@@ -14,18 +14,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "little_endian.h"
+
 using LumpName = std::array<uint8_t, 8>; // all 8 bytes kept; printed up to the first zero
 
 inline int32_t ReadInt32(const uint8_t* bytes) {
-    const uint32_t value = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) |
-                           (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(ReadLittleEndian32(bytes));
 }
 
-inline void WriteInt32(uint8_t* bytes, int32_t signedValue) {
-    const auto value = static_cast<uint32_t>(signedValue);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+inline void WriteInt32(uint8_t* bytes, int32_t value) {
+    WriteLittleEndian32(bytes, static_cast<uint32_t>(value));
 }
 
 struct WadHeader {

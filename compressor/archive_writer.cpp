@@ -1,13 +1,13 @@
 #include "archive_writer.h"
 
 #include "archive.h"
+#include "ascii.h"
 #include "console.h"
 #include "file_system.h"
 #include "lump_compressor.h"
 #include "wad.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -20,9 +20,8 @@ constexpr int32_t kArchiveDataStart = ArchiveHeader::kSize;
 bool IsFastOption(const std::string& argument) {
     static const char kOption[] = "-fast";
     return argument.size() == sizeof kOption - 1 &&
-           std::equal(argument.begin(), argument.end(), kOption, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+           std::equal(argument.begin(), argument.end(), kOption,
+                      [](char a, char b) { return AsciiLower(a) == b; });
 }
 
 // Where the arguments put the input, the output and the option. The option may stand
@@ -96,10 +95,6 @@ class LumpressRun {
     explicit LumpressRun(std::ostream& out) : out_(out) {}
     LumpressRun(const LumpressRun&) = delete;
     LumpressRun& operator=(const LumpressRun&) = delete;
-    ~LumpressRun() {
-        if (input_ != nullptr)
-            std::fclose(input_);
-    }
 
     void Run(const Arguments& arguments) {
         fast_ = arguments.fast;
@@ -118,6 +113,7 @@ class LumpressRun {
 
   private:
     [[noreturn]] void Fail(const std::string& message) { ::Fail(out_, message); }
+    void FailOn(const std::string& problem) { FailOnProblem(out_, problem); }
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
@@ -127,52 +123,34 @@ class LumpressRun {
     }
 
     void OpenInput(const std::string& name) {
-        input_ = std::fopen(name.c_str(), "rb");
-        if (input_ == nullptr)
-            Fail("Unable to open " + name + "\n");
+        FailOn(input_.Open(name));
         Print(out_, "opened %s\n", name.c_str());
-        inputSize_ = SizeOfOpenFile(input_);
-        inputName_ = name;
     }
 
     void ReadWadHeader() {
-        uint8_t bytes[WadHeader::kSize];
-        if (inputSize_ < WadHeader::kSize || !ReadAt(input_, 0, bytes, WadHeader::kSize))
-            Fail("Unable to read a WAD header from " + inputName_ + "\n");
-        header_ = WadHeader::Decode(bytes);
-        Print(out_, "type:%s\n", MagicText(header_).c_str());
-        if (!header_.HasWadMagic())
-            Fail("Must be IWAD or PWAD\n");
-        Print(out_, "%d lumps\n", header_.lumpCount);
+        FailOn(input_.ReadHeader());
+        Print(out_, "type:%s\n", MagicText(input_.Header()).c_str());
+        FailOn(input_.MagicProblem());
+        Print(out_, "%d lumps\n", input_.Header().lumpCount);
     }
 
     void ReadWadDirectory() {
-        const std::string layoutProblem = WadDirectoryProblem(header_, inputSize_);
-        if (!layoutProblem.empty())
-            Fail(layoutProblem);
-        if (!::ReadWadDirectory(input_, header_, entries_))
-            Fail("Unable to read the WAD directory\n");
-        const std::string lumpProblem = WadLumpProblem(entries_, inputSize_);
-        if (!lumpProblem.empty())
-            Fail(lumpProblem);
+        FailOn(input_.ReadDirectory());
         RefuseArchiveBeyondOffsets();
     }
 
     // Two entries may share data, which is then stored twice, so the archive can outgrow
     // the WAD; its offsets must still fit in 32 bits.
     void RefuseArchiveBeyondOffsets() {
-        int64_t end = kArchiveDataStart + int64_t{ArchiveEntry::kSize} * header_.lumpCount;
-        for (const WadEntry& entry : entries_)
+        int64_t end = kArchiveDataStart + int64_t{ArchiveEntry::kSize} * input_.Header().lumpCount;
+        for (const WadEntry& entry : input_.Entries())
             end += std::max(entry.size, 0);
         if (end > INT32_MAX)
             Fail("The archive would be larger than 2 GiB\n");
     }
 
     void RefuseOutputThatIsInput() {
-        FileIdentity inputIdentity;
-        FileIdentity outputIdentity;
-        if (IdentityOfOpenFile(input_, inputIdentity) &&
-            IdentityOfPath(outputName_, outputIdentity) && inputIdentity == outputIdentity)
+        if (NamesOpenFile(outputName_, input_.Stream()))
             Fail("Input and output are the same file: " + outputName_ + "\n");
     }
 
@@ -184,27 +162,28 @@ class LumpressRun {
 
     void WriteArchive() {
         if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0)
-            Fail("error writing output file\n");
+            FailWriting(out_);
         int32_t runningOffset = kArchiveDataStart;
-        LumpCompressor lumps(input_, entries_, fast_, threads_);
-        std::vector<uint8_t> directory(entries_.size() * ArchiveEntry::kSize);
-        for (size_t i = 0; i < entries_.size(); ++i) {
+        LumpCompressor lumps(input_, fast_, threads_);
+        const std::vector<WadEntry>& entries = input_.Entries();
+        std::vector<uint8_t> directory(entries.size() * ArchiveEntry::kSize);
+        for (size_t i = 0; i < entries.size(); ++i) {
             const ArchiveEntry stored = StoreLump(lumps, i, runningOffset);
             stored.Encode(directory.data() + i * ArchiveEntry::kSize);
             runningOffset += stored.storedSize;
         }
         WriteOrFail(directory.data(), directory.size());
         uint8_t headerBytes[ArchiveHeader::kSize];
-        ArchiveHeader{header_.lumpCount, runningOffset}.Encode(headerBytes);
+        ArchiveHeader{input_.Header().lumpCount, runningOffset}.Encode(headerBytes);
         if (std::fseek(output_.Stream(), 0, SEEK_SET) != 0)
-            Fail("error writing output file\n");
+            FailWriting(out_);
         WriteOrFail(headerBytes, sizeof headerBytes);
     }
 
     // The line of a lump is printed as its data is written, so that it reads the same
     // however many threads compress.
     ArchiveEntry StoreLump(LumpCompressor& lumps, size_t index, int32_t runningOffset) {
-        const WadEntry& lump = entries_[index];
+        const WadEntry& lump = input_.Entries()[index];
         ArchiveEntry stored{runningOffset, lump.size, 0, lump.name};
         Print(out_, "Lump:%8.8s, size:%8d, ", PrintableName(lump.name).data(), lump.size);
         if (lump.size <= 0) {
@@ -223,24 +202,19 @@ class LumpressRun {
 
     // A block of 0 bytes always counts as written.
     void WriteOrFail(const uint8_t* bytes, size_t length) {
-        if (length > 0 && std::fwrite(bytes, 1, length, output_.Stream()) != length)
-            Fail("error writing output file\n");
+        ::WriteOrFail(output_.Stream(), bytes, length, out_);
     }
 
     // On a failure the output is never placed: the temporary file goes, and an earlier
     // file of the output's name stays as it was.
     void PlaceOutput() {
         if (!output_.Commit())
-            Fail("error writing output file\n");
+            FailWriting(out_);
     }
 
     std::ostream& out_;
     bool fast_ = false;
-    std::FILE* input_ = nullptr;
-    std::string inputName_;
-    int64_t inputSize_ = 0;
-    WadHeader header_{};
-    std::vector<WadEntry> entries_;
+    WadFile input_;
     std::string outputName_;
     ReplacingFile output_;
     int threads_ = 1;

@@ -25,6 +25,11 @@ void Fail(std::ostream& out, const std::string& message) {
     throw RunFailed{};
 }
 
+void FailOnProblem(std::ostream& out, const std::string& problem) {
+    if (!problem.empty())
+        Fail(out, problem);
+}
+
 int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {
     try {
         body();
@@ -35,4 +40,13 @@ int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {
         out << "Out of memory\n";
         return 1;
     }
+}
+
+void WriteOrFail(std::FILE* file, const uint8_t* bytes, size_t length, std::ostream& out) {
+    if (length > 0 && std::fwrite(bytes, 1, length, file) != length)
+        FailWriting(out);
+}
+
+void FailWriting(std::ostream& out) {
+    Fail(out, "error writing output file\n");
 }

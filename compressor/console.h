@@ -3,6 +3,8 @@
 // at its first failure.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,7 +22,14 @@ void Print(std::ostream& out, const char* format, ...) LUMPRESS_PRINTF_FORMAT(2,
 struct RunFailed {};
 
 [[noreturn]] void Fail(std::ostream& out, const std::string& message);
+// Fails with `problem` as the message, unless it is empty.
+void FailOnProblem(std::ostream& out, const std::string& problem);
 
 // Runs `body` and gives the exit status: 0 when it completes, 1 when it fails (its
 // message printed by Fail) or when memory runs out.
 int ExitStatusOf(std::ostream& out, const std::function<void()>& body);
+
+// Writes `length` bytes (none is always a success) to a program's output file, or fails
+// with the one message both programs give for any failure to write their output.
+void WriteOrFail(std::FILE* file, const uint8_t* bytes, size_t length, std::ostream& out);
+[[noreturn]] void FailWriting(std::ostream& out);

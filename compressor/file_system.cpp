@@ -1,18 +1,46 @@
 #include "file_system.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && index == other.index;
+    }
+};
+
+// The temporary file that a signal or a console close must remove: a fixed buffer,
+// because the handler may call nothing that allocates.
+char gPendingName[4096];
+volatile std::sig_atomic_t gPending = 0;
+
+bool FitsPending(const std::string& name) {
+    return name.size() < sizeof gPendingName;
+}
+
+void MarkPending(const std::string& name) {
+    std::memcpy(gPendingName, name.c_str(), name.size() + 1);
+    gPending = 1;
+}
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -27,33 +55,48 @@ bool IdentityOfHandle(HANDLE handle, FileIdentity& identity) {
     return true;
 }
 
-} // namespace
-
 bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity) {
     return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), identity);
 }
 
+// No access rights asked: only the file's information is read. Backup semantics let a
+// directory be opened too.
+HANDLE OpenForInformation(const std::string& path) {
+    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
-    // No access rights asked: only the file's information is read. Backup semantics
-    // let a directory be opened too.
-    HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = OpenForInformation(path);
     const bool known = IdentityOfHandle(handle, identity);
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);
     return known;
 }
 
-int64_t SizeOfOpenFile(std::FILE* file) {
-    return _filelengthi64(_fileno(file));
+// Absent, or a file on a disk (a device such as NUL or CON is not).
+bool IsReplaceable(const std::string& path) {
+    HANDLE handle = OpenForInformation(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;
+    const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return onDisk;
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
-    const int descriptor =
-        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0)
+// The file may be deleted while it is open, so that a console close can remove it. Its
+// permissions come from its folder, as those of the file it replaces did.
+std::FILE* CreateFileBeside(const std::string& path, const std::string&) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
     std::FILE* file = _fdopen(descriptor, "wb");
     if (file == nullptr)
         _close(descriptor);
@@ -62,6 +105,30 @@ std::FILE* CreateNewFile(const std::string& path) {
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Runs on a thread of its own when the console is closed or Ctrl+C pressed; the
+// default handler that follows ends the process.
+BOOL WINAPI RemovePendingOnConsoleEvent(DWORD) {
+    if (gPending)
+        DeleteFileA(gPendingName);
+    return FALSE;
+}
+
+void WatchForEnding() {
+    static const bool watching = SetConsoleCtrlHandler(RemovePendingOnConsoleEvent, TRUE);
+    static_cast<void>(watching);
+}
+
+// Windows has no signal mask; the console handler only ever deletes a pending file.
+struct EndingHeld {
+    EndingHeld() {}
+};
+
+} // namespace
+
+int64_t SizeOfOpenFile(std::FILE* file) {
+    return _filelengthi64(_fileno(file));
 }
 
 #else
@@ -74,8 +141,6 @@ FileIdentity IdentityOfStat(const struct stat& status) {
     identity.index = static_cast<uint64_t>(status.st_ino);
     return identity;
 }
-
-} // namespace
 
 bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity) {
     struct stat status;
@@ -93,17 +158,30 @@ bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
-int64_t SizeOfOpenFile(std::FILE* file) {
+// Absent, or a regular file (a named pipe, a device or a socket is not).
+bool IsReplaceable(const std::string& path) {
     struct stat status;
-    if (fstat(fileno(file), &status) != 0)
-        return -1;
-    return static_cast<int64_t>(status.st_size);
+    return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+// Gives the new file the earlier file's owner and group where the process may (a
+// privileged process any, others a group they belong to), then its permission bits.
+// The file is created with no more permissions than the earlier one had, so that its
+// contents are never readable by more users than before.
+std::FILE* CreateFileBeside(const std::string& path, const std::string& earlierName) {
+    struct stat earlier;
+    const bool hasEarlier = stat(earlierName.c_str(), &earlier) == 0;
+    const mode_t permissions = hasEarlier ? earlier.st_mode & 0777 : 0666;
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, permissions);
     if (descriptor < 0)
         return nullptr;
+    if (hasEarlier) {
+        if (fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0 &&
+            fchown(descriptor, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
+            // The file stays the process's own, with the earlier file's permissions.
+        }
+        fchmod(descriptor, permissions); // undoes the umask
+    }
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr)
         close(descriptor);
@@ -112,6 +190,69 @@ std::FILE* CreateNewFile(const std::string& path) {
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The signals that end a program writing its output: the terminal hanging up, Ctrl+C,
+// a closed pipe on standard output, kill.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+struct sigaction gEarlierActions[kEndingSignalCount];
+
+// Removes the pending file, then lets the signal do what it did before: raised again,
+// it is delivered once the handler returns.
+extern "C" void RemovePendingAndEnd(int signal) {
+    if (gPending)
+        unlink(gPendingName);
+    for (size_t i = 0; i < kEndingSignalCount; ++i)
+        if (kEndingSignals[i] == signal)
+            sigaction(signal, &gEarlierActions[i], nullptr);
+    raise(signal);
+}
+
+// Installed once per process and left in place: the handler only acts while a file is
+// pending. A signal that was ignored (nohup, a background job) stays ignored.
+void InstallEndingHandlers() {
+    struct sigaction action {};
+    action.sa_handler = RemovePendingAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
+        sigaction(kEndingSignals[i], nullptr, &gEarlierActions[i]);
+        if (gEarlierActions[i].sa_handler != SIG_IGN)
+            sigaction(kEndingSignals[i], &action, nullptr);
+    }
+}
+
+void WatchForEnding() {
+    static const bool installed = (InstallEndingHandlers(), true);
+    static_cast<void>(installed);
+}
+
+// Holds the ending signals back while a temporary file comes into being or goes, so
+// that the pending name always matches what is on disk.
+class EndingHeld {
+  public:
+    EndingHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kEndingSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &earlier_);
+    }
+    ~EndingHeld() { pthread_sigmask(SIG_SETMASK, &earlier_, nullptr); }
+    EndingHeld(const EndingHeld&) = delete;
+    EndingHeld& operator=(const EndingHeld&) = delete;
+
+  private:
+    sigset_t earlier_;
+};
+
+} // namespace
+
+int64_t SizeOfOpenFile(std::FILE* file) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0)
+        return -1;
+    return static_cast<int64_t>(status.st_size);
 }
 
 #endif
@@ -145,33 +286,59 @@ bool ExistingFileIsWritable(const std::string& name) {
 
 } // namespace
 
+FileHandle OpenForReading(const std::string& name) {
+    return FileHandle(std::fopen(name.c_str(), "rb"));
+}
+
+bool NamesOpenFile(const std::string& path, std::FILE* file) {
+    FileIdentity pathIdentity;
+    FileIdentity fileIdentity;
+    return IdentityOfOpenFile(file, fileIdentity) && IdentityOfPath(path, pathIdentity) &&
+           pathIdentity == fileIdentity;
+}
+
 ReplacingFile::~ReplacingFile() {
     Discard();
 }
 
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
-    if (!ExistingFileIsWritable(name))
-        return false;
-    for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
-        temporaryName_ = TemporaryNameBeside(name, attempt);
-        stream_ = CreateNewFile(temporaryName_);
-    }
-    if (stream_ == nullptr) {
-        temporaryName_.clear();
-        return false;
-    }
     name_ = name;
-    return true;
+    if (!IsReplaceable(name)) {
+        stream_ = std::fopen(name.c_str(), "wb");
+        return stream_ != nullptr;
+    }
+    return ExistingFileIsWritable(name) && CreateTemporary();
+}
+
+bool ReplacingFile::CreateTemporary() {
+    WatchForEnding();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(name_, attempt);
+        if (!FitsPending(candidate))
+            return false;
+        const EndingHeld held;
+        stream_ = CreateFileBeside(candidate, name_);
+        if (stream_ != nullptr) {
+            MarkPending(candidate);
+            temporaryName_ = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReplacingFile::Commit() {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
+    if (temporaryName_.empty()) // written in place
+        return closed;
+    const EndingHeld held;
     if (!closed || !ReplaceFile(temporaryName_, name_)) {
         Discard();
         return false;
     }
+    gPending = 0;
     temporaryName_.clear();
     return true;
 }
@@ -180,7 +347,10 @@ void ReplacingFile::Discard() {
     if (stream_ != nullptr)
         std::fclose(stream_);
     stream_ = nullptr;
-    if (!temporaryName_.empty())
-        std::remove(temporaryName_.c_str());
+    if (temporaryName_.empty())
+        return;
+    const EndingHeld held;
+    std::remove(temporaryName_.c_str());
+    gPending = 0;
     temporaryName_.clear();
 }

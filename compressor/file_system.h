@@ -1,37 +1,42 @@
 // The few file operations that the standard library does not offer portably: file
-// identity, the size of an open file, exclusive creation and replacing rename.
+// identity, the size of an open file, owned handles, and an output file that replaces
+// an earlier one only once it is complete.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
-// Which file a name or an open stream refers to, however it is spelt.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t index = 0;
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && index == other.index;
-    }
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
+// An open file that is closed on every path out of its owner, failures included.
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// False when the identity cannot be had (for a path: most often, no such file).
-bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity);
-bool IdentityOfPath(const std::string& path, FileIdentity& identity);
+// Opens `name` for binary reading; empty when it cannot be opened.
+FileHandle OpenForReading(const std::string& name);
+
+// True when `path` names the very file that is open as `file`, however either is spelt
+// (another relative form, a link, a path through ".."). False when `path` names no file.
+bool NamesOpenFile(const std::string& path, std::FILE* file);
 
 // Size in bytes of an open file, or -1 when it cannot be had.
 int64_t SizeOfOpenFile(std::FILE* file);
 
-// Creates `path` for binary writing only if no file of that name exists yet.
-std::FILE* CreateNewFile(const std::string& path);
-
-// Renames `from` to `to`, replacing a file that `to` already names.
-bool ReplaceFile(const std::string& from, const std::string& to);
-
-// A file that replaces `name` only once it is complete. It is written as a new
-// temporary file beside `name`; Commit() closes it and renames it into place, and a
-// file that is never committed is removed, leaving an earlier file of that name as it
-// was.
+// The file a program writes its output to.
+//
+// A regular file (or a name that is not there yet) is written as a new temporary file
+// beside `name`, which Commit() closes and renames into place; a file that is never
+// committed is removed, leaving an earlier file of that name as it was, also when the
+// program is ended by a signal or a console close while it writes. The new file takes
+// the earlier file's permissions (and its owner, where the process may set it), so that
+// a private file stays private.
+//
+// Anything else that `name` names (a named pipe, a device) cannot be replaced by a
+// file: it is opened and written directly, as a shell redirection would.
+//
+// One output file at a time per process: both programs write one.
 class ReplacingFile {
   public:
     ReplacingFile() = default;
@@ -46,9 +51,10 @@ class ReplacingFile {
     bool Commit(); // false when closing or renaming fails; the file is then removed
 
   private:
+    bool CreateTemporary();
     void Discard();
 
     std::string name_;
-    std::string temporaryName_;
+    std::string temporaryName_; // empty while no temporary file exists
     std::FILE* stream_ = nullptr;
 };

@@ -1,12 +1,14 @@
 #include "lump_compressor.h"
 
-#include "wad.h"
-
 #include <algorithm>
 #include <cassert>
 #include <new>
 #include <system_error>
 #include <utility>
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
 
 struct LumpCompressor::Job {
     enum class State { Waiting, InWork, Done };
@@ -48,6 +50,29 @@ StoredLump RunPasses(LzEncoder& encoder, uint8_t* first, uint8_t* second, int32_
     return {current, length};
 }
 
+// Holds every signal back in the calling thread while it lives. Threads inherit the
+// signal mask of the thread that starts them, so those started meanwhile leave the
+// signals that end the program to the main thread, whose handlers keep the temporary
+// output in step with what is on disk. Windows has no signals to hold.
+class SignalsHeld {
+  public:
+#if defined(_WIN32)
+    SignalsHeld() {}
+#else
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &earlier_);
+    }
+    ~SignalsHeld() {
+        pthread_sigmask(SIG_SETMASK, &earlier_, nullptr);
+    }
+
+  private:
+    sigset_t earlier_;
+#endif
+};
+
 int32_t LargestLump(const std::vector<WadEntry>& entries) {
     int32_t largest = 0;
     for (const WadEntry& entry : entries)
@@ -62,16 +87,17 @@ int DefaultThreadCount() {
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostThreads)));
 }
 
-LumpCompressor::LumpCompressor(std::FILE* input, const std::vector<WadEntry>& entries, bool fast,
-                               int threads)
-    : input_(input), entries_(entries), fast_(fast),
-      budget_((int64_t{threads} + 2) * LargestLump(entries)), jobs_(entries.size()) {
+LumpCompressor::LumpCompressor(const WadFile& input, bool fast, int threads)
+    : input_(input), entries_(input.Entries()), fast_(fast),
+      budget_((int64_t{threads} + 2) * LargestLump(entries_)), jobs_(entries_.size()) {
     assert(threads >= 1 && threads <= kMostThreads);
     // Encoders are made here, where a failure to get their memory can be reported; the
     // first is the caller's.
     for (int i = 0; i < threads; ++i)
-        encoders_.push_back(std::make_unique<LzEncoder>(LargestLump(entries)));
+        encoders_.push_back(std::make_unique<LzEncoder>(LargestLump(entries_)));
     // A thread that the system does not give leaves its share to the others.
+    const SignalsHeld heldWhileStarting;
+    threads_.reserve(encoders_.size());
     try {
         for (size_t i = 1; i < encoders_.size(); ++i)
             threads_.emplace_back([this, &encoder = *encoders_[i]] { Work(encoder); });
@@ -153,7 +179,7 @@ void LumpCompressor::Compress(size_t index, LzEncoder& encoder) {
         job.second.reset(new uint8_t[room]);
         {
             std::lock_guard<std::mutex> lock(inputMutex_);
-            job.readFailed = !ReadAt(input_, entries_[index].dataOffset, job.first.get(), size);
+            job.readFailed = !input_.ReadLump(entries_[index], job.first.get());
         }
         if (!job.readFailed)
             job.stored = RunPasses(encoder, job.first.get(), job.second.get(), size, fast_);

@@ -3,12 +3,11 @@
 // directory order, so that what it writes and prints does not depend on the threads.
 #pragma once
 
-#include "archive.h"
 #include "lz.h"
+#include "wad.h"
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,7 +31,7 @@ class LumpCompressor {
     // `threads` counts the caller's own thread, which compresses lumps while it waits:
     // 1 starts no thread at all. Lumps in work and results not yet taken hold at most
     // (threads + 2) times the largest lump.
-    LumpCompressor(std::FILE* input, const std::vector<WadEntry>& entries, bool fast, int threads);
+    LumpCompressor(const WadFile& input, bool fast, int threads);
     // Stops and joins every thread: a lump in work is finished first.
     ~LumpCompressor();
     LumpCompressor(const LumpCompressor&) = delete;
@@ -52,7 +51,7 @@ class LumpCompressor {
     void Finish(size_t index);
     void ReleaseTakenBefore(size_t index);
 
-    std::FILE* input_;
+    const WadFile& input_;
     std::mutex inputMutex_; // the file position is shared
     const std::vector<WadEntry>& entries_;
     bool fast_;

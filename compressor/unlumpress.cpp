@@ -15,28 +15,63 @@ std::string LumpLabel(size_t index, const LumpName& name) {
     return "Lump " + std::to_string(index) + " (" + PrintableName(name).data() + ")";
 }
 
-// An archive read whole into memory, its header and directory checked against its size.
-struct Archive {
-    std::vector<uint8_t> bytes;
-    ArchiveHeader header{};
-    std::vector<ArchiveEntry> entries;
-};
+// The first room given to a stage's output; it doubles while the stream yields more.
+constexpr int64_t kFirstStageRoom = 64 * 1024;
+// A lump that Lumpress stored takes a handful of passes. Stages that grow by a little
+// many times over are refused once the bytes decoded for the lump pass this many times
+// the latest stage's length, plus an allowance for small lumps, so that the work stays
+// bounded by what the stream really produces.
+constexpr int64_t kDecodedPerStageByte = 8;
+constexpr int64_t kDecodedAllowance = 256 * 1024;
 
-std::vector<uint8_t> ReadWholeFile(const std::string& name, std::ostream& out) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        Fail(out, "Unable to open " + name + "\n");
-    const int64_t size = SizeOfOpenFile(file);
-    std::vector<uint8_t> bytes;
-    bool read = size >= 0 && size <= INT32_MAX;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size));
-        read = ReadAt(file, 0, bytes.data(), size);
+// Decodes one stage into `next`, holding no more memory than the stream really yields:
+// the room starts small and, each time the stream turns out to yield more, is freed and
+// doubled (up to `limit`) and the stage decoded again. The result is the one a room of
+// `limit` bytes gives; the repeated decoding costs at most as much again.
+LzDecodeResult DecodeStage(const std::vector<uint8_t>& stage, int32_t limit,
+                           std::vector<uint8_t>& next) {
+    const auto length = static_cast<int32_t>(stage.size());
+    int64_t room =
+        std::min<int64_t>(limit, std::max<int64_t>(2 * int64_t{length}, kFirstStageRoom));
+    for (;;) {
+        next = std::vector<uint8_t>(); // the smaller room goes before the larger comes
+        next.resize(static_cast<size_t>(room));
+        const LzDecodeResult decoded =
+            LzDecompress(next.data(), static_cast<int32_t>(room), stage.data(), length);
+        if (decoded.damage != LzDamage::OutputPastRoom || room == limit) {
+            next.resize(static_cast<size_t>(decoded.produced));
+            return decoded;
+        }
+        room = std::min<int64_t>(limit, 2 * room);
     }
-    std::fclose(file);
-    if (!read)
-        Fail(out, "Unable to read " + name + "\n");
-    return bytes;
+}
+
+// Turns the stored bytes of one lump back into its `size` bytes. Returns "" on success,
+// else what is wrong with the stored data. Each stage is strictly longer than the one it
+// came from, and none is longer than the lump.
+std::string RestoreLump(std::vector<uint8_t> stored, int32_t size, std::vector<uint8_t>& lump) {
+    if (static_cast<int64_t>(stored.size()) == std::max(size, 0)) {
+        lump = std::move(stored);
+        return "";
+    }
+    std::vector<uint8_t> stage = std::move(stored);
+    int64_t decoded = 0;
+    for (;;) {
+        std::vector<uint8_t> next;
+        const LzDecodeResult result = DecodeStage(stage, size, next);
+        if (result.damage != LzDamage::None)
+            return std::string("damaged stream: ") + LzDamageText(result.damage);
+        if (result.produced == size) {
+            lump = std::move(next);
+            return "";
+        }
+        if (next.size() <= stage.size())
+            return "damaged stream: a stage does not grow";
+        decoded += result.produced;
+        if (decoded > kDecodedPerStageByte * result.produced + kDecodedAllowance)
+            return "damaged stream: its stages grow too slowly";
+        stage = std::move(next);
+    }
 }
 
 std::string EntryProblem(const ArchiveEntry& entry, int32_t directoryOffset) {
@@ -49,147 +84,150 @@ std::string EntryProblem(const ArchiveEntry& entry, int32_t directoryOffset) {
     return "";
 }
 
-Archive LoadArchive(const std::string& name, std::ostream& out) {
-    Archive archive;
-    archive.bytes = ReadWholeFile(name, out);
-    const auto size = static_cast<int64_t>(archive.bytes.size());
-    if (size < ArchiveHeader::kSize || !ArchiveHeader::HasArchiveMagic(archive.bytes.data()))
-        Fail(out, name + " is not an LMPZ archive\n");
-    archive.header = ArchiveHeader::Decode(archive.bytes.data());
-    const ArchiveHeader& header = archive.header;
-    if (header.lumpCount < 0)
-        Fail(out, "Bad lump count " + std::to_string(header.lumpCount) + "\n");
-    if (header.directoryOffset < ArchiveHeader::kSize ||
-        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * ArchiveEntry::kSize > size)
-        Fail(out, "Archive directory lies outside the file\n");
-    for (int32_t i = 0; i < header.lumpCount; ++i) {
-        const ArchiveEntry entry = ArchiveEntry::Decode(
-            archive.bytes.data() + header.directoryOffset + i * ArchiveEntry::kSize);
-        const std::string problem = EntryProblem(entry, header.directoryOffset);
-        if (!problem.empty())
-            Fail(out, LumpLabel(archive.entries.size(), entry.name) + ": " + problem + "\n");
-        archive.entries.push_back(entry);
-    }
-    return archive;
-}
-
-// Restores lump `index` of the archive, or fails with the damage found.
-std::vector<uint8_t> RestoredLump(const Archive& archive, size_t index, std::ostream& out) {
-    const ArchiveEntry& entry = archive.entries[index];
-    std::vector<uint8_t> lump;
-    const std::string problem = RestoreLump(archive.bytes.data() + entry.dataOffset, entry, lump);
-    if (!problem.empty())
-        Fail(out, LumpLabel(index, entry.name) + ": " + problem + "\n");
-    return lump;
-}
-
-void WriteOrFail(std::FILE* file, const uint8_t* bytes, size_t length, std::ostream& out) {
-    if (length > 0 && std::fwrite(bytes, 1, length, file) != length)
-        Fail(out, "error writing output file\n");
-}
-
-// Header, lump data in directory order with no padding, directory at the end.
-void RestoreWad(const Archive& archive, const std::string& wadName, const char* magic,
-                std::ostream& out) {
-    int64_t dataEnd = WadHeader::kSize;
-    for (const ArchiveEntry& entry : archive.entries)
-        dataEnd += std::max(entry.size, 0);
-    if (dataEnd + int64_t{WadEntry::kSize} * archive.header.lumpCount > INT32_MAX)
-        Fail(out, "The WAD would be larger than 2 GiB\n");
-    ReplacingFile wad;
-    if (!wad.Create(wadName))
-        Fail(out, "Unable to create " + wadName + "\n");
-    WadHeader header{{}, archive.header.lumpCount, static_cast<int32_t>(dataEnd)};
-    std::copy(magic, magic + 4, header.magic.begin());
-    uint8_t headerBytes[WadHeader::kSize];
-    header.Encode(headerBytes);
-    WriteOrFail(wad.Stream(), headerBytes, sizeof headerBytes, out);
-    std::vector<uint8_t> directory(archive.entries.size() * WadEntry::kSize);
-    int32_t dataOffset = WadHeader::kSize;
-    for (size_t i = 0; i < archive.entries.size(); ++i) {
-        const ArchiveEntry& entry = archive.entries[i];
-        const std::vector<uint8_t> lump = RestoredLump(archive, i, out);
-        WriteOrFail(wad.Stream(), lump.data(), lump.size(), out);
-        WadEntry{dataOffset, entry.size, entry.name}.Encode(directory.data() + i * WadEntry::kSize);
-        dataOffset += static_cast<int32_t>(lump.size());
-    }
-    WriteOrFail(wad.Stream(), directory.data(), directory.size(), out);
-    if (!wad.Commit())
-        Fail(out, "error writing output file\n");
-    Print(out, "restored %d lumps into %s\n", archive.header.lumpCount, wadName.c_str());
-}
-
-// A WAD opened for checking, its header and directory checked against its size.
-class CheckedWad {
+// An archive with its header and directory read and checked against its size. The
+// stored bytes of a lump are read only when it is restored, so that memory holds one
+// lump at a time.
+class ArchiveFile {
   public:
-    CheckedWad(const std::string& name, std::ostream& out) : file_(std::fopen(name.c_str(), "rb")) {
-        if (file_ == nullptr)
+    void Load(const std::string& name, std::ostream& out) {
+        file_ = OpenForReading(name);
+        if (!file_)
             Fail(out, "Unable to open " + name + "\n");
-        const int64_t size = SizeOfOpenFile(file_);
-        uint8_t bytes[WadHeader::kSize];
-        if (size < WadHeader::kSize || !ReadAt(file_, 0, bytes, WadHeader::kSize))
-            Fail(out, "Unable to read a WAD header from " + name + "\n");
-        const WadHeader header = WadHeader::Decode(bytes);
-        if (!header.HasWadMagic())
-            Fail(out, "Must be IWAD or PWAD\n");
-        const std::string directoryProblem = WadDirectoryProblem(header, size);
-        if (!directoryProblem.empty())
-            Fail(out, directoryProblem);
-        if (!ReadWadDirectory(file_, header, entries_))
-            Fail(out, "Unable to read the WAD directory\n");
-        const std::string lumpProblem = WadLumpProblem(entries_, size);
-        if (!lumpProblem.empty())
-            Fail(out, lumpProblem);
-    }
-    CheckedWad(const CheckedWad&) = delete;
-    CheckedWad& operator=(const CheckedWad&) = delete;
-    ~CheckedWad() {
-        if (file_ != nullptr)
-            std::fclose(file_);
+        name_ = name;
+        const int64_t size = SizeOfOpenFile(file_.get());
+        if (size < 0 || size > INT32_MAX)
+            FailReading(out);
+        uint8_t headerBytes[ArchiveHeader::kSize];
+        if (size >= ArchiveHeader::kSize &&
+            !ReadAt(file_.get(), 0, headerBytes, ArchiveHeader::kSize))
+            FailReading(out);
+        if (size < ArchiveHeader::kSize || !ArchiveHeader::HasArchiveMagic(headerBytes))
+            Fail(out, name + " is not an LMPZ archive\n");
+        header_ = ArchiveHeader::Decode(headerBytes);
+        LoadDirectory(size, out);
     }
 
-    const std::vector<WadEntry>& Entries() const { return entries_; }
-    std::vector<uint8_t> Lump(size_t index, std::ostream& out) const {
-        const WadEntry& entry = entries_[index];
-        std::vector<uint8_t> lump(static_cast<size_t>(std::max(entry.size, 0)));
-        if (!ReadAt(file_, entry.dataOffset, lump.data(), static_cast<int64_t>(lump.size())))
-            Fail(out, LumpLabel(index, entry.name) + ": read failed\n");
+    std::FILE* Stream() const { return file_.get(); }
+    const ArchiveHeader& Header() const { return header_; }
+    const std::vector<ArchiveEntry>& Entries() const { return entries_; }
+
+    // Restores lump `index`, or fails with the damage found.
+    std::vector<uint8_t> RestoredLump(size_t index, std::ostream& out) const {
+        const ArchiveEntry& entry = entries_[index];
+        std::vector<uint8_t> stored(static_cast<size_t>(entry.storedSize));
+        if (!ReadAt(file_.get(), entry.dataOffset, stored.data(), entry.storedSize))
+            FailReading(out);
+        std::vector<uint8_t> lump;
+        FailOnProblem(out, LumpProblem(index, RestoreLump(std::move(stored), entry.size, lump)));
         return lump;
     }
 
   private:
-    std::FILE* file_;
-    std::vector<WadEntry> entries_;
+    [[noreturn]] void FailReading(std::ostream& out) const {
+        Fail(out, "Unable to read " + name_ + "\n");
+    }
+
+    std::string LumpProblem(size_t index, const std::string& problem) const {
+        return problem.empty() ? ""
+                               : LumpLabel(index, entries_[index].name) + ": " + problem + "\n";
+    }
+
+    void LoadDirectory(int64_t size, std::ostream& out) {
+        if (header_.lumpCount < 0)
+            Fail(out, "Bad lump count " + std::to_string(header_.lumpCount) + "\n");
+        if (header_.directoryOffset < ArchiveHeader::kSize ||
+            int64_t{header_.directoryOffset} + int64_t{header_.lumpCount} * ArchiveEntry::kSize >
+                size)
+            Fail(out, "Archive directory lies outside the file\n");
+        std::vector<uint8_t> bytes(static_cast<size_t>(header_.lumpCount) * ArchiveEntry::kSize);
+        if (!ReadAt(file_.get(), header_.directoryOffset, bytes.data(),
+                    static_cast<int64_t>(bytes.size())))
+            FailReading(out);
+        for (size_t at = 0; at < bytes.size(); at += ArchiveEntry::kSize) {
+            entries_.push_back(ArchiveEntry::Decode(bytes.data() + at));
+            FailOnProblem(out, LumpProblem(entries_.size() - 1,
+                                           EntryProblem(entries_.back(), header_.directoryOffset)));
+        }
+    }
+
+    FileHandle file_;
+    std::string name_;
+    ArchiveHeader header_{};
+    std::vector<ArchiveEntry> entries_;
 };
 
+// Header, lump data in directory order with no padding, directory at the end. Every
+// piece is written in order, so the WAD may go to a pipe.
+void RestoreWad(const ArchiveFile& archive, const std::string& wadName, const char* magic,
+                std::ostream& out) {
+    const std::vector<ArchiveEntry>& entries = archive.Entries();
+    int64_t dataEnd = WadHeader::kSize;
+    for (const ArchiveEntry& entry : entries)
+        dataEnd += std::max(entry.size, 0);
+    if (dataEnd + int64_t{WadEntry::kSize} * archive.Header().lumpCount > INT32_MAX)
+        Fail(out, "The WAD would be larger than 2 GiB\n");
+    ReplacingFile wad;
+    if (!wad.Create(wadName))
+        Fail(out, "Unable to create " + wadName + "\n");
+    WadHeader header{{}, archive.Header().lumpCount, static_cast<int32_t>(dataEnd)};
+    std::copy(magic, magic + 4, header.magic.begin());
+    uint8_t headerBytes[WadHeader::kSize];
+    header.Encode(headerBytes);
+    WriteOrFail(wad.Stream(), headerBytes, sizeof headerBytes, out);
+    std::vector<uint8_t> directory(entries.size() * WadEntry::kSize);
+    int32_t dataOffset = WadHeader::kSize;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<uint8_t> lump = archive.RestoredLump(i, out);
+        WriteOrFail(wad.Stream(), lump.data(), lump.size(), out);
+        WadEntry{dataOffset, entries[i].size, entries[i].name}.Encode(directory.data() +
+                                                                      i * WadEntry::kSize);
+        dataOffset += static_cast<int32_t>(lump.size());
+    }
+    WriteOrFail(wad.Stream(), directory.data(), directory.size(), out);
+    if (!wad.Commit())
+        FailWriting(out);
+    Print(out, "restored %d lumps into %s\n", archive.Header().lumpCount, wadName.c_str());
+}
+
+void OpenCheckedWad(WadFile& wad, const std::string& name, std::ostream& out) {
+    FailOnProblem(out, wad.Open(name));
+    FailOnProblem(out, wad.ReadHeader());
+    FailOnProblem(out, wad.MagicProblem());
+    FailOnProblem(out, wad.ReadDirectory());
+}
+
 // The first way in which lump `index` differs between archive and WAD, or "".
-std::string LumpDifference(const Archive& archive, const CheckedWad& wad, size_t index,
+std::string LumpDifference(const ArchiveFile& archive, const WadFile& wad, size_t index,
                            std::ostream& out) {
-    const ArchiveEntry& stored = archive.entries[index];
+    const ArchiveEntry& stored = archive.Entries()[index];
     const WadEntry& original = wad.Entries()[index];
     if (stored.name != original.name)
         return std::string("name differs: WAD has ") + PrintableName(original.name).data();
     if (stored.size != original.size)
         return "size differs: archive " + std::to_string(stored.size) + ", WAD " +
                std::to_string(original.size);
-    const std::vector<uint8_t> restored = RestoredLump(archive, index, out);
-    const std::vector<uint8_t> expected = wad.Lump(index, out);
+    const std::vector<uint8_t> restored = archive.RestoredLump(index, out);
+    std::vector<uint8_t> expected(restored.size());
+    if (!wad.ReadLump(original, expected.data()))
+        Fail(out, LumpLabel(index, original.name) + ": read failed\n");
     const auto differing = std::mismatch(restored.begin(), restored.end(), expected.begin());
     if (differing.first != restored.end())
         return "byte " + std::to_string(differing.first - restored.begin()) + " differs";
     return "";
 }
 
-void CheckArchive(const Archive& archive, const std::string& archiveName,
+void CheckArchive(const ArchiveFile& archive, const std::string& archiveName,
                   const std::string& wadName, std::ostream& out) {
-    const CheckedWad wad(wadName, out);
-    if (wad.Entries().size() != archive.entries.size())
-        Fail(out, "Lump counts differ: archive " + std::to_string(archive.entries.size()) +
-                      ", WAD " + std::to_string(wad.Entries().size()) + "\n");
-    for (size_t i = 0; i < archive.entries.size(); ++i) {
+    WadFile wad;
+    OpenCheckedWad(wad, wadName, out);
+    const size_t count = archive.Entries().size();
+    if (wad.Entries().size() != count)
+        Fail(out, "Lump counts differ: archive " + std::to_string(count) + ", WAD " +
+                      std::to_string(wad.Entries().size()) + "\n");
+    for (size_t i = 0; i < count; ++i) {
         const std::string difference = LumpDifference(archive, wad, i, out);
         if (!difference.empty())
-            Fail(out, LumpLabel(i, archive.entries[i].name) + ": " + difference + "\n");
+            Fail(out, LumpLabel(i, archive.Entries()[i].name) + ": " + difference + "\n");
     }
     Print(out, "%s matches %s\n", archiveName.c_str(), wadName.c_str());
 }
@@ -202,32 +240,6 @@ void PrintUsage(std::ostream& out) {
 
 } // namespace
 
-std::string RestoreLump(const uint8_t* stored, const ArchiveEntry& entry,
-                        std::vector<uint8_t>& lump) {
-    const int32_t size = std::max(entry.size, 0);
-    if (entry.storedSize == size) {
-        lump.assign(stored, stored + size);
-        return "";
-    }
-    if (entry.storedSize <= 0 || entry.storedSize > size)
-        return "stored size does not fit the lump's size";
-    // Each stage is strictly longer than the one it came from, and none is longer than
-    // the lump, so `size` bytes hold every stage.
-    std::vector<uint8_t> stage(stored, stored + entry.storedSize);
-    lump.assign(static_cast<size_t>(size), 0);
-    for (;;) {
-        const LzDecodeResult decoded =
-            LzDecompress(lump.data(), size, stage.data(), static_cast<int32_t>(stage.size()));
-        if (decoded.damage != LzDamage::None)
-            return std::string("damaged stream: ") + LzDamageText(decoded.damage);
-        if (decoded.produced == size)
-            return "";
-        if (decoded.produced <= static_cast<int32_t>(stage.size()))
-            return "damaged stream: a stage does not grow";
-        stage.assign(lump.begin(), lump.begin() + decoded.produced);
-    }
-}
-
 int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out) {
     const bool withOption = arguments.size() == 3;
     if ((arguments.size() != 2 && !withOption) ||
@@ -237,9 +249,16 @@ int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out) 
     }
     const std::string& archiveName = arguments[withOption ? 1 : 0];
     const std::string& wadName = arguments[withOption ? 2 : 1];
+    const bool verify = withOption && arguments[0] == "-verify";
     return ExitStatusOf(out, [&] {
-        const Archive archive = LoadArchive(archiveName, out);
-        if (withOption && arguments[0] == "-verify")
+        ArchiveFile archive;
+        archive.Load(archiveName, out);
+        // Restoring over the archive would destroy it; checking it against itself would
+        // read one file as both.
+        if (NamesOpenFile(wadName, archive.Stream()))
+            Fail(out, std::string("Archive and ") + (verify ? "WAD" : "output") +
+                          " are the same file: " + wadName + "\n");
+        if (verify)
             CheckArchive(archive, archiveName, wadName, out);
         else
             RestoreWad(archive, wadName, withOption ? "PWAD" : "IWAD", out);

@@ -21,8 +21,3 @@
 // Runs the program on the arguments that follow the program name, printing to `out`.
 // Returns 0 on success (and, when checking, when archive and WAD agree), else 1.
 int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out);
-
-// Turns the stored bytes of one archive lump back into its `size` bytes. Returns "" on
-// success, else what is wrong with the stored data.
-std::string RestoreLump(const uint8_t* stored, const ArchiveEntry& entry,
-                        std::vector<uint8_t>& lump);

@@ -1,5 +1,6 @@
 #include "wad.h"
 
+#include <algorithm>
 #include <cstdio>
 
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count) {
@@ -43,4 +44,38 @@ std::string WadLumpProblem(const std::vector<WadEntry>& entries, int64_t fileSiz
                    ") lies outside the file\n";
     }
     return "";
+}
+
+std::string WadFile::Open(const std::string& name) {
+    file_ = OpenForReading(name);
+    if (!file_)
+        return "Unable to open " + name + "\n";
+    name_ = name;
+    size_ = SizeOfOpenFile(file_.get());
+    return "";
+}
+
+std::string WadFile::ReadHeader() {
+    uint8_t bytes[WadHeader::kSize];
+    if (size_ < WadHeader::kSize || !ReadAt(file_.get(), 0, bytes, WadHeader::kSize))
+        return "Unable to read a WAD header from " + name_ + "\n";
+    header_ = WadHeader::Decode(bytes);
+    return "";
+}
+
+std::string WadFile::MagicProblem() const {
+    return header_.HasWadMagic() ? "" : "Must be IWAD or PWAD\n";
+}
+
+std::string WadFile::ReadDirectory() {
+    const std::string layoutProblem = WadDirectoryProblem(header_, size_);
+    if (!layoutProblem.empty())
+        return layoutProblem;
+    if (!ReadWadDirectory(file_.get(), header_, entries_))
+        return "Unable to read the WAD directory\n";
+    return WadLumpProblem(entries_, size_);
+}
+
+bool WadFile::ReadLump(const WadEntry& entry, uint8_t* bytes) const {
+    return ReadAt(file_.get(), entry.dataOffset, bytes, std::max(entry.size, 0));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "archive.h"
+#include "file_system.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,3 +23,29 @@ bool ReadWadDirectory(std::FILE* file, const WadHeader& header, std::vector<WadE
 
 // The message for the first lump whose data lies outside the file, or "".
 std::string WadLumpProblem(const std::vector<WadEntry>& entries, int64_t fileSize);
+
+// A WAD file opened for reading and checked step by step, so that a program may report
+// between the steps. Each step gives "" or the message (ending in a line break) for
+// what is wrong, and is taken only after the steps before it succeeded. The file is
+// closed with the object, whichever step failed.
+class WadFile {
+  public:
+    std::string Open(const std::string& name);
+    std::string ReadHeader();
+    std::string MagicProblem() const;
+    std::string ReadDirectory(); // the directory's place, then every lump's
+
+    std::FILE* Stream() const { return file_.get(); }
+    const WadHeader& Header() const { return header_; }
+    const std::vector<WadEntry>& Entries() const { return entries_; }
+    // Reads the data of a lump of Entries() (none for a size of 0 or less) into `bytes`;
+    // false when it cannot be read.
+    bool ReadLump(const WadEntry& entry, uint8_t* bytes) const;
+
+  private:
+    FileHandle file_;
+    std::string name_;
+    int64_t size_ = 0;
+    WadHeader header_{};
+    std::vector<WadEntry> entries_;
+};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-KeyBinding KeyBindingTable[KeyActionCount + 1] = {
+const KeyAction KeyActionTable[KeyActionCount] = {
     {"use", 32},         // Space
     {"fire", 0x9D},      // Ctrl
     {"up", 0xAD},        // up arrow
@@ -14,31 +14,27 @@ KeyBinding KeyBindingTable[KeyActionCount + 1] = {
     {"strafeleft", 44},  // ","
     {"straferight", 46}, // "."
     {"autorun", 0xBA},   // Caps Lock
-    {nullptr, 0},
 };
 
-// 0xFE in a byte is ButtonNotOffered: the mouse has no "run" button and the
-// joystick no "forward" button unless the registry gives them one.
-const ButtonBinding ButtonBindingTable[ButtonActionCount + 1] = {
-    {"fire", 0x0000}, {"forward", 0xFE01}, {"strafe", 0x0102},
-    {"use", 0x0303},  {"run", 0x02FE},     {nullptr, 0},
+// The mouse has no "run" button and the joystick no "forward" button unless the
+// registry gives them one.
+const ButtonAction ButtonActionTable[ButtonActionCount] = {
+    {"fire", 0, 0}, {"forward", 1, ButtonNotOffered}, {"strafe", 2, 1},
+    {"use", 3, 3},  {"run", ButtonNotOffered, 2},
 };
 
+const SwitchSetting SwitchTable[SwitchCount] = {
+    {"use_mouse", 1},
+    {"use_joystick", 0},
+    {"DigiJoy", 0},
+};
+
+int KeyBindings[KeyActionCount];
 int MouseButtonBindings[ButtonActionCount];
 int JoystickButtonBindings[ButtonActionCount];
-int UseMouse;
-int UseJoystick;
-int DigitalJoystick;
+int Switches[SwitchCount];
 
 namespace {
-
-int MouseDefault(const ButtonBinding& row) {
-    return static_cast<signed char>(row.defaults & 0xFF);
-}
-
-int JoystickDefault(const ButtonBinding& row) {
-    return static_cast<signed char>((row.defaults >> 8) & 0xFF);
-}
 
 // The longest name, "mouseb_straferight", takes 19 bytes.
 constexpr int ValueNameSize = 32;
@@ -63,27 +59,27 @@ void WriteButtonBinding(SettingsKey key, const char* format, const char* action,
 } // namespace
 
 void LoadBindings(SettingsKey key) {
-    for (KeyBinding* row = KeyBindingTable; row->action; ++row)
-        row->keyCode = ReadBinding(key, "key_%s", row->action, row->keyCode);
-    for (int k = 0; ButtonBindingTable[k].action; ++k) {
-        const ButtonBinding& row = ButtonBindingTable[k];
-        MouseButtonBindings[k] = ReadBinding(key, "mouseb_%s", row.action, MouseDefault(row));
-        JoystickButtonBindings[k] = ReadBinding(key, "joyb_%s", row.action, JoystickDefault(row));
+    for (int k = 0; k < KeyActionCount; ++k) {
+        const KeyAction& row = KeyActionTable[k];
+        KeyBindings[k] = ReadBinding(key, "key_%s", row.name, row.defaultKey);
     }
-    UseMouse = ReadDwordSetting(key, "use_mouse", 1);
-    UseJoystick = ReadDwordSetting(key, "use_joystick", 0);
-    DigitalJoystick = ReadDwordSetting(key, "DigiJoy", 0);
+    for (int k = 0; k < ButtonActionCount; ++k) {
+        const ButtonAction& row = ButtonActionTable[k];
+        MouseButtonBindings[k] = ReadBinding(key, "mouseb_%s", row.name, row.mouseDefault);
+        JoystickButtonBindings[k] = ReadBinding(key, "joyb_%s", row.name, row.joystickDefault);
+    }
+    for (int s = 0; s < SwitchCount; ++s)
+        Switches[s] = ReadDwordSetting(key, SwitchTable[s].valueName, SwitchTable[s].defaultValue);
 }
 
 void SaveBindings(SettingsKey key) {
-    for (const KeyBinding* row = KeyBindingTable; row->action; ++row)
-        WriteDwordSetting(key, ValueName("key_%s", row->action).text, row->keyCode);
-    for (int k = 0; ButtonBindingTable[k].action; ++k) {
-        const char* action = ButtonBindingTable[k].action;
+    for (int k = 0; k < KeyActionCount; ++k)
+        WriteDwordSetting(key, ValueName("key_%s", KeyActionTable[k].name).text, KeyBindings[k]);
+    for (int k = 0; k < ButtonActionCount; ++k) {
+        const char* action = ButtonActionTable[k].name;
         WriteButtonBinding(key, "mouseb_%s", action, MouseButtonBindings[k]);
         WriteButtonBinding(key, "joyb_%s", action, JoystickButtonBindings[k]);
     }
-    WriteDwordSetting(key, "use_mouse", UseMouse);
-    WriteDwordSetting(key, "use_joystick", UseJoystick);
-    WriteDwordSetting(key, "DigiJoy", DigitalJoystick);
+    for (int s = 0; s < SwitchCount; ++s)
+        WriteDwordSetting(key, SwitchTable[s].valueName, Switches[s]);
 }

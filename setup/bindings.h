@@ -26,6 +26,9 @@ extern const KeyNameRow KeyNameTable[];
 void KeyName(int keyCode, char* destination);
 
 // ---- The bindings ----------------------------------------------------------------
+//
+// Each stored value has one row in a constant table that gives its name and its
+// default; the live values are apart, in the arrays below, indexed like the rows.
 
 constexpr int KeyActionCount = 11;
 constexpr int ButtonActionCount = 5;
@@ -34,29 +37,41 @@ constexpr int ButtonActionCount = 5;
 constexpr int ButtonNotOffered = -2; // the action has no button on this device
 constexpr int NoButton = -1;         // no button assigned
 
-struct KeyBinding {
-    const char* action; // suffix of "key_%s"; null in the end row
-    int keyCode;        // the live binding: starts as the default, then loaded and picked
+struct KeyAction {
+    const char* name; // suffix of "key_%s"
+    int defaultKey;
 };
 // The key actions in order; row k is the Controls dialog's key action k.
-extern KeyBinding KeyBindingTable[KeyActionCount + 1];
+extern const KeyAction KeyActionTable[KeyActionCount];
 
-struct ButtonBinding {
-    const char* action; // suffix of "mouseb_%s" and "joyb_%s"; null in the end row
-    DWORD defaults;     // low byte: mouse default, second byte: joystick default, signed
+struct ButtonAction {
+    const char* name; // suffix of "mouseb_%s" and "joyb_%s"
+    int mouseDefault;
+    int joystickDefault;
 };
 // The button actions in order, indexing both button arrays.
-extern const ButtonBinding ButtonBindingTable[ButtonActionCount + 1];
+extern const ButtonAction ButtonActionTable[ButtonActionCount];
 
+// The switches, indexing SwitchTable and Switches.
+enum Switch { UseMouse, UseJoystick, DigitalJoystick, SwitchCount };
+
+struct SwitchSetting {
+    const char* valueName;
+    int defaultValue;
+};
+// "use_mouse" (1 when in use), "use_joystick" (1 when in use), "DigiJoy" (1 digital,
+// 0 analogue).
+extern const SwitchSetting SwitchTable[SwitchCount];
+
+extern int KeyBindings[KeyActionCount];               // key codes
 extern int MouseButtonBindings[ButtonActionCount];    // 0 to 3, NoButton or ButtonNotOffered
 extern int JoystickButtonBindings[ButtonActionCount]; // 0 to 31, NoButton or ButtonNotOffered
-extern int UseMouse;                                  // "use_mouse", 1 when in use
-extern int UseJoystick;                               // "use_joystick", 1 when in use
-extern int DigitalJoystick;                           // "DigiJoy", 1 digital, 0 analogue
+extern int Switches[SwitchCount];
 
-// Fills the model from the main key; a null key gives every value its default.
+// Fills the live values from the main key; a null key gives every value its default.
 void LoadBindings(SettingsKey key);
-// Writes the model to the main key; a button binding of ButtonNotOffered is not written.
+// Writes the live values to the main key; a button binding of ButtonNotOffered is not
+// written.
 void SaveBindings(SettingsKey key);
 
 #endif

@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include "bindings.h"
+#include "check_box.h"
 #include "dlgtemplate.h"
 #include "keypicker.h"
 #include "resource.h"
@@ -45,6 +46,19 @@ const TemplateItem SwitchesAndClose[] = {
     {},
 };
 
+// The switch each check box shows; "&Analogue Joystick" shows DigiJoy's negation.
+struct SwitchBox {
+    int id;
+    Switch value;
+    bool checkedWhenZero;
+};
+
+const SwitchBox SwitchBoxes[] = {
+    {IDC_USE_MOUSE, UseMouse, false},
+    {IDC_USE_JOYSTICK, UseJoystick, false},
+    {IDC_ANALOGUE_JOYSTICK, DigitalJoystick, true},
+};
+
 // The highest button number each device takes; anything above closes as NoButton.
 constexpr int MouseButtonLimit = 4;
 constexpr int JoystickButtonLimit = 32;
@@ -64,16 +78,11 @@ WORD JoystickFieldId(int k) {
 
 // ---- Controls dialog: template -----------------------------------------------------
 
-void AppendItems(TemplateBlock& block, const TemplateItem* items) {
-    for (const TemplateItem* item = items; item->text; ++item)
-        AppendItem(block, *item);
-}
-
 void AppendKeyRows(TemplateBlock& block) {
-    for (int k = 0; KeyBindingTable[k].action; ++k) {
+    for (int k = 0; k < KeyActionCount; ++k) {
         const short top = static_cast<short>(KeyRowTop + KeyRowPitch * k);
-        AppendItem(block, {KeyBindingTable[k].action, 4, top, 50, 14, PushButtonStyle,
-                           KeyButtonId(k), ButtonClass});
+        AppendItem(block, {KeyActionTable[k].name, 4, top, 50, 14, PushButtonStyle, KeyButtonId(k),
+                           ButtonClass});
         AppendItem(block, {nullptr, 58, static_cast<short>(top + 2), 66, 8, TextStyle, KeyNameId(k),
                            StaticClass});
     }
@@ -86,9 +95,9 @@ void AppendButtonField(TemplateBlock& block, int binding, short x, short y, WORD
 }
 
 void AppendButtonRows(TemplateBlock& block) {
-    for (int k = 0; ButtonBindingTable[k].action; ++k) {
+    for (int k = 0; k < ButtonActionCount; ++k) {
         const short top = static_cast<short>(ButtonRowTop + ButtonRowPitch * k);
-        AppendItem(block, {ButtonBindingTable[k].action, 128, static_cast<short>(top + 2), 28, 8,
+        AppendItem(block, {ButtonActionTable[k].name, 128, static_cast<short>(top + 2), 28, 8,
                            TextStyle, IDC_CONTROLS_LABEL, StaticClass});
         AppendButtonField(block, MouseButtonBindings[k], MouseColumn, top, MouseFieldId(k));
         AppendButtonField(block, JoystickButtonBindings[k], JoystickColumn, top,
@@ -97,12 +106,14 @@ void AppendButtonRows(TemplateBlock& block) {
 }
 
 HGLOBAL BuildControlsTemplate() {
-    TemplateBlock block = BeginTemplate(ControlsTemplateBytes, "Controls", ControlsWidth);
-    AppendKeyRows(block);
-    AppendItems(block, ButtonHeadings);
-    AppendButtonRows(block);
-    AppendItems(block, SwitchesAndClose);
-    return FinishTemplate(block, ControlsHeight);
+    return BuildTemplate(ControlsTemplateBytes, [](TemplateBlock& block) {
+        BeginTemplate(block, "Controls", ControlsWidth);
+        AppendKeyRows(block);
+        AppendItems(block, ButtonHeadings);
+        AppendButtonRows(block);
+        AppendItems(block, SwitchesAndClose);
+        FinishTemplate(block, ControlsHeight);
+    });
 }
 
 // ---- Controls dialog: showing and storing the bindings -----------------------------
@@ -110,7 +121,7 @@ HGLOBAL BuildControlsTemplate() {
 // Shows the key name of key action k in its text beside the action's button.
 void ShowKeyName(HWND dialog, int k) {
     char name[KeyNameSize];
-    KeyName(KeyBindingTable[k].keyCode, name);
+    KeyName(KeyBindings[k], name);
     SetDlgItemTextA(dialog, KeyNameId(k), name);
 }
 
@@ -121,17 +132,12 @@ void ShowButtonField(HWND dialog, int id, int binding) {
     SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, 2, 0);
 }
 
-void CheckBox(HWND dialog, int id, bool checked) {
-    CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
 void ShowBindings(HWND dialog) {
-    for (int k = 0; KeyBindingTable[k].action; ++k)
+    for (int k = 0; k < KeyActionCount; ++k)
         ShowKeyName(dialog, k);
-    CheckBox(dialog, IDC_USE_JOYSTICK, UseJoystick != 0);
-    CheckBox(dialog, IDC_USE_MOUSE, UseMouse != 0);
-    CheckBox(dialog, IDC_ANALOGUE_JOYSTICK, DigitalJoystick == 0);
-    for (int k = 0; ButtonBindingTable[k].action; ++k) {
+    for (const SwitchBox& box : SwitchBoxes)
+        ShowNumberInBox(dialog, box.id, Switches[box.value], box.checkedWhenZero);
+    for (int k = 0; k < ButtonActionCount; ++k) {
         ShowButtonField(dialog, MouseFieldId(k), MouseButtonBindings[k]);
         ShowButtonField(dialog, JoystickFieldId(k), JoystickButtonBindings[k]);
     }
@@ -145,19 +151,14 @@ void StoreButtonField(HWND dialog, int id, int& binding, int limit) {
     binding = number >= limit ? NoButton : number;
 }
 
-int IsBoxChecked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
-}
-
 void StoreBindings(HWND dialog) {
-    for (int k = 0; ButtonBindingTable[k].action; ++k) {
+    for (int k = 0; k < ButtonActionCount; ++k) {
         StoreButtonField(dialog, MouseFieldId(k), MouseButtonBindings[k], MouseButtonLimit);
         StoreButtonField(dialog, JoystickFieldId(k), JoystickButtonBindings[k],
                          JoystickButtonLimit);
     }
-    UseMouse = IsBoxChecked(dialog, IDC_USE_MOUSE);
-    UseJoystick = IsBoxChecked(dialog, IDC_USE_JOYSTICK);
-    DigitalJoystick = 1 - IsBoxChecked(dialog, IDC_ANALOGUE_JOYSTICK);
+    for (const SwitchBox& box : SwitchBoxes)
+        Switches[box.value] = NumberInBox(dialog, box.id, box.checkedWhenZero);
 }
 
 // ---- Controls dialog: messages -----------------------------------------------------
@@ -176,7 +177,7 @@ void PickKey(HWND dialog, int k) {
     const int picked = RunKeyPicker(dialog);
     if (picked <= 0)
         return;
-    KeyBindingTable[k].keyCode = picked;
+    KeyBindings[k] = picked;
     ShowKeyName(dialog, k);
 }
 

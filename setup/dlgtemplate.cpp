@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "launch.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -24,22 +25,12 @@ bool Fits(const BYTE* position, const BYTE* end, std::ptrdiff_t bytes) {
     return position && end - position >= bytes;
 }
 
-void PutWord(BYTE* at, WORD value) {
-    at[0] = static_cast<BYTE>(value);
-    at[1] = static_cast<BYTE>(value >> 8);
-}
-
-void PutDword(BYTE* at, DWORD value) {
-    PutWord(at, static_cast<WORD>(value));
-    PutWord(at + 2, static_cast<WORD>(value >> 16));
-}
-
 // Puts one 16-bit value and returns the position after it, or null without room.
 BYTE* AppendWord(BYTE* position, const BYTE* end, WORD value) {
     if (!Fits(position, end, 2)) {
         return nullptr;
     }
-    PutWord(position, value);
+    WriteLittleEndian16(position, value);
     return position + 2;
 }
 
@@ -84,12 +75,12 @@ BYTE* BeginDialogTemplate(BYTE* buffer, const BYTE* end, const char* caption, WO
     if (!Fits(buffer, end, HeaderFixedBytes)) {
         return nullptr;
     }
-    PutDword(buffer, TemplateStyle);
-    PutWord(buffer + 10, 0); // x
-    PutWord(buffer + 12, 0); // y
-    PutWord(buffer + 14, width);
-    PutWord(buffer + 18, 0); // no menu
-    PutWord(buffer + 20, 0); // the predefined dialog class
+    WriteLittleEndian32(buffer, TemplateStyle);
+    WriteLittleEndian16(buffer + 10, 0); // x
+    WriteLittleEndian16(buffer + 12, 0); // y
+    WriteLittleEndian16(buffer + 14, width);
+    WriteLittleEndian16(buffer + 18, 0); // no menu
+    WriteLittleEndian16(buffer + 20, 0); // the predefined dialog class
     BYTE* position = WriteDialogText(buffer + HeaderFixedBytes, end, caption);
     position = AppendWord(position, end, TemplatePointSize);
     position = position ? WriteDialogText(position, end, TemplateFont) : nullptr;
@@ -101,14 +92,14 @@ BYTE* AppendDialogItem(BYTE* position, const BYTE* end, const char* text, short 
     if (!Fits(position, end, ItemFixedBytes)) {
         return nullptr;
     }
-    PutDword(position, style);
-    PutWord(position + 8, static_cast<WORD>(x));
-    PutWord(position + 10, static_cast<WORD>(y));
-    PutWord(position + 12, static_cast<WORD>(cx));
-    PutWord(position + 14, static_cast<WORD>(cy));
-    PutWord(position + 16, id);
-    PutWord(position + 18, ClassOrdinalMarker);
-    PutWord(position + 20, classAtom);
+    WriteLittleEndian32(position, style);
+    WriteLittleEndian16(position + 8, static_cast<WORD>(x));
+    WriteLittleEndian16(position + 10, static_cast<WORD>(y));
+    WriteLittleEndian16(position + 12, static_cast<WORD>(cx));
+    WriteLittleEndian16(position + 14, static_cast<WORD>(cy));
+    WriteLittleEndian16(position + 16, id);
+    WriteLittleEndian16(position + 18, ClassOrdinalMarker);
+    WriteLittleEndian16(position + 20, classAtom);
     BYTE* next = position + ItemFixedBytes;
     next = text ? WriteDialogText(next, end, text) : AppendWord(next, end, 0);
     next = AppendWord(next, end, 0); // no creation data
@@ -116,12 +107,12 @@ BYTE* AppendDialogItem(BYTE* position, const BYTE* end, const char* text, short 
 }
 
 void SetDialogTemplateSize(BYTE* buffer, WORD itemCount, WORD height) {
-    PutWord(buffer + 8, itemCount);
-    PutWord(buffer + 16, height);
+    WriteLittleEndian16(buffer + 8, itemCount);
+    WriteLittleEndian16(buffer + 16, height);
 }
 
 void SetDialogTemplateWidth(BYTE* buffer, WORD width) {
-    PutWord(buffer + 14, width);
+    WriteLittleEndian16(buffer + 14, width);
 }
 
 HGLOBAL AllocateTemplateBlock(SIZE_T bytes) {

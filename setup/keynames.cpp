@@ -1,5 +1,7 @@
 #include "bindings.h"
 
+#include "ascii.h"
+
 #include <cstring>
 
 // Every key that is neither a letter nor a digit, each code once.
@@ -19,8 +21,8 @@ const KeyNameRow KeyNameTable[] = {
 
 // The one character that names a letter (in upper case) or a digit key, else 0.
 static char CharacterKeyName(int keyCode) {
-    if (keyCode >= 'a' && keyCode <= 'z')
-        return static_cast<char>(keyCode - 'a' + 'A');
+    if (IsAsciiLower(keyCode))
+        return AsciiUpper(static_cast<char>(keyCode));
     if (keyCode >= '0' && keyCode <= '9')
         return static_cast<char>(keyCode);
     return '\0';

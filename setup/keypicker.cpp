@@ -6,11 +6,11 @@
 #include "template_block.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr SIZE_T KeyPickerTemplateBytes = 10240;
-constexpr int KeyPickerLayoutLength = 108;
 
 // The keyboard picture, row by row: -N makes the next key or gap N units wide, -1 is
 // a gap, a positive element is a key with that key code, 0 ends a row and a second 0
@@ -20,7 +20,7 @@ constexpr int KeyPickerLayoutLength = 108;
 // key here; both Shift, Ctrl and Alt keys, and the main and keypad "/" and ".", share
 // their codes.
 // clang-format off
-const int KeyPickerLayout[KeyPickerLayoutLength] = {
+const int KeyPickerLayout[] = {
     -2, -1, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', -2, 127,
     0xFE, 0xFC, 0xFA, -1, '/', '*', 0,
     -2, 9, 'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', -2, -1,
@@ -84,18 +84,19 @@ PictureSize AppendKeyboard(TemplateBlock& block) {
 }
 
 HGLOBAL BuildKeyPickerTemplate() {
-    TemplateBlock block =
-        BeginTemplate(KeyPickerTemplateBytes, "Select Key", ProvisionalPickerWidth);
-    const PictureSize size = AppendKeyboard(block);
-    SetDialogTemplateWidth(block.buffer, static_cast<WORD>(size.width));
-    return FinishTemplate(block, static_cast<WORD>(size.height));
+    return BuildTemplate(KeyPickerTemplateBytes, [](TemplateBlock& block) {
+        BeginTemplate(block, "Select Key", ProvisionalPickerWidth);
+        const PictureSize size = AppendKeyboard(block);
+        SetDialogTemplateWidth(block.buffer, static_cast<WORD>(size.width));
+        FinishTemplate(block, static_cast<WORD>(size.height));
+    });
 }
 
 void OnKeyPickerCommand(HWND dialog, int id) {
     const int index = id - IDC_PICKER_KEY_FIRST;
     if (id == IDCANCEL)
         EndDialog(dialog, 0);
-    else if (index > 0 && index < KeyPickerLayoutLength)
+    else if (index > 0 && index < static_cast<int>(std::size(KeyPickerLayout)))
         EndDialog(dialog, KeyPickerLayout[index]);
 }
 

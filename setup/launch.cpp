@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "check_box.h"
 #include "launch.h"
 #include "main_dialog.h"
 #include "resource.h"
@@ -60,7 +61,7 @@ void BuildLaunchCommandLine(HWND mainDialog) {
     std::memcpy(LaunchCommandLine, GameProgram, sizeof GameProgram);
     GetDlgItemTextA(mainDialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength,
                     ParametersSize);
-    if (IsDlgButtonChecked(mainDialog, IDC_NETGAME) == BST_CHECKED) {
+    if (IsChecked(mainDialog, IDC_NETGAME)) {
         std::strcat(LaunchCommandLine, NetgameOption);
     }
 }

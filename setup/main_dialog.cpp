@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii.h"
 #include "bindings.h"
+#include "check_box.h"
 #include "controls.h"
 #include "launch.h"
 #include "netgame.h"
@@ -17,44 +19,45 @@
 
 namespace {
 
-const char HeapSizeValue[] = "HeapSize";
-constexpr int DefaultHeapSize = 8;
 const char DllNameValue[] = "DllName";
 constexpr int DllNameSize = 256;
 const char DllExtension[] = ".dll";
 constexpr std::size_t DllExtensionLength = sizeof DllExtension - 1;
 
-// The check boxes of the main dialog and their values. A box is checked when its
-// value is non-zero, or when it is zero for a box that shows the value's negation.
-struct CheckSetting {
+// How a control of the main dialog shows its value.
+enum SettingControl {
+    CheckedWhenSet,  // a check box, checked when the value is non-zero
+    CheckedWhenZero, // a check box that shows the value's negation
+    UnsignedNumber,  // a number field
+};
+
+// The values shown in the main dialog's own controls, in the order they are written.
+struct MainSetting {
     int controlId;
     const char* valueName;
     int defaultValue;
-    bool checkedWhenZero;
+    SettingControl control;
 };
 
-const CheckSetting MainCheckSettings[] = {
-    {IDC_FULLSCREEN, "InWindow", 0, true},
-    {IDC_FIX_SPRITES, "FixSprites", 1, false},
-    {IDC_HIGH_SOUND, "HighSound", 0, false},
-    {0, nullptr, 0, false},
+const MainSetting MainSettings[] = {
+    {IDC_FULLSCREEN, "InWindow", 0, CheckedWhenZero},
+    {IDC_FIX_SPRITES, "FixSprites", 1, CheckedWhenSet},
+    {IDC_HIGH_SOUND, "HighSound", 0, CheckedWhenSet},
+    {IDC_HEAP_SIZE, "HeapSize", 8, UnsignedNumber},
+    {0, nullptr, 0, CheckedWhenSet},
 };
 
-bool IsChecked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+void ShowSetting(HWND dialog, const MainSetting& setting, int value) {
+    if (setting.control == UnsignedNumber)
+        SetDlgItemInt(dialog, setting.controlId, static_cast<UINT>(value), FALSE);
+    else
+        ShowNumberInBox(dialog, setting.controlId, value, setting.control == CheckedWhenZero);
 }
 
-// The renderer entry of a DLL list item, or null.
-const RendererEntry* EntryOf(HWND combo, LRESULT index) {
-    return reinterpret_cast<const RendererEntry*>(
-        SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
-bool SameIgnoringAsciiCase(const char* a, const char* b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (; *a && lower(*a) == lower(*b); ++a, ++b) {
-    }
-    return lower(*a) == lower(*b);
+int SettingShown(HWND dialog, const MainSetting& setting) {
+    if (setting.control == UnsignedNumber)
+        return static_cast<int>(GetDlgItemInt(dialog, setting.controlId, nullptr, FALSE));
+    return NumberInBox(dialog, setting.controlId, setting.control == CheckedWhenZero);
 }
 
 // The stored file name less its last four characters (the ".dll" the save adds)
@@ -68,7 +71,7 @@ void LoadRendererChoice(HWND combo, SettingsKey key) {
         dllName[length - DllExtensionLength] = '\0';
         LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
         for (LRESULT index = 0; index < count; ++index) {
-            const RendererEntry* entry = EntryOf(combo, index);
+            const RendererEntry* entry = ListedRenderer(combo, index);
             if (entry && entry->name && SameIgnoringAsciiCase(entry->name, dllName)) {
                 chosen = index;
                 break;
@@ -81,8 +84,7 @@ void LoadRendererChoice(HWND combo, SettingsKey key) {
 // With no entry selected (the list is empty when no plug-in was found) there is no
 // name to save, and the stored "DllName" stays as it was.
 void SaveRendererChoice(HWND combo, SettingsKey key) {
-    LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    const RendererEntry* entry = selected == CB_ERR ? nullptr : EntryOf(combo, selected);
+    const RendererEntry* entry = SelectedRenderer(combo);
     if (!entry || !entry->name) {
         return;
     }
@@ -93,13 +95,9 @@ void SaveRendererChoice(HWND combo, SettingsKey key) {
 
 void LoadMainSettings(HWND dialog) {
     SettingsKey key = OpenSettingsKey(MainKeyPath);
-    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
-        bool valueSet = ReadDwordSetting(key, box->valueName, box->defaultValue) != 0;
-        CheckDlgButton(dialog, box->controlId,
-                       valueSet != box->checkedWhenZero ? BST_CHECKED : BST_UNCHECKED);
-    }
-    SetDlgItemInt(dialog, IDC_HEAP_SIZE,
-                  static_cast<UINT>(ReadDwordSetting(key, HeapSizeValue, DefaultHeapSize)), FALSE);
+    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting)
+        ShowSetting(dialog, *setting,
+                    ReadDwordSetting(key, setting->valueName, setting->defaultValue));
     LoadBindings(key);
     LoadResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
     LoadRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
@@ -112,12 +110,8 @@ void SaveMainSettings(HWND dialog) {
         return;
     }
     SaveResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
-    for (const CheckSetting* box = MainCheckSettings; box->valueName; ++box) {
-        WriteDwordSetting(key, box->valueName,
-                          IsChecked(dialog, box->controlId) != box->checkedWhenZero);
-    }
-    WriteDwordSetting(key, HeapSizeValue,
-                      static_cast<int>(GetDlgItemInt(dialog, IDC_HEAP_SIZE, nullptr, FALSE)));
+    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting)
+        WriteDwordSetting(key, setting->valueName, SettingShown(dialog, *setting));
     SaveRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
     SaveBindings(key);
     CloseSettingsKey(key);

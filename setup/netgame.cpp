@@ -1,5 +1,6 @@
 #include "netgame.h"
 
+#include "check_box.h"
 #include "launch.h"
 #include "resource.h"
 #include "settings.h"
@@ -25,6 +26,9 @@ const NumberField NumberFields[] = {
     {IDC_PORT, "Port", 1638, 0},
     {0, nullptr, 0, 0},
 };
+
+// The drone, the view and the game mode, one bit each.
+const char FlagsValue[] = "Flags";
 
 // A box or radio button and its bit in "Flags".
 struct FlagButton {
@@ -57,10 +61,6 @@ constexpr int NodeNameSize = 8; // "Node6" and its NUL
 
 void FormatNodeName(char (&name)[NodeNameSize], int node) {
     std::snprintf(name, sizeof name, "Node%d", node);
-}
-
-bool IsChecked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
 void LoadNumberFields(HWND dialog, SettingsKey key) {
@@ -139,7 +139,7 @@ void LoadNetgameSettings(HWND dialog) {
     SettingsKey key = OpenSettingsKey(NetgameKeyPath);
     LoadNumberFields(dialog, key);
     LoadNodes(dialog, key);
-    DWORD flags = static_cast<DWORD>(ReadDwordSetting(key, "Flags", 0));
+    DWORD flags = static_cast<DWORD>(ReadDwordSetting(key, FlagsValue, 0));
     LoadViewBoxes(dialog, flags);
     LoadGameMode(dialog, flags);
     CloseSettingsKey(key);
@@ -154,7 +154,7 @@ void SaveNetgameSettings(HWND dialog) {
     SettingsKey stored = OpenSettingsKey(NetgameKeyPath);
     SaveNumberFields(dialog, key);
     SaveNodes(dialog, key, stored);
-    WriteDwordSetting(key, "Flags", static_cast<int>(ReadFlags(dialog)));
+    WriteDwordSetting(key, FlagsValue, static_cast<int>(ReadFlags(dialog)));
     CloseSettingsKey(stored);
     CloseSettingsKey(key);
 }

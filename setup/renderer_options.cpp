@@ -9,6 +9,7 @@
 #include "renderers.h"
 #include "resource.h"
 #include "settings.h"
+#include "template_block.h"
 #include "text_field.h"
 
 #include <cstdio>
@@ -28,12 +29,16 @@ constexpr WORD LabelId = 0; // labels are never addressed
 
 // Fields of one group from the first, so the arrow keys move among them; integer
 // fields take only digits from the keyboard (a stored negative number still shows).
-constexpr DWORD LabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT;
-constexpr DWORD FieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD FieldStyle = ChildStyle | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD FirstFieldStyle = WS_GROUP;
 constexpr DWORD IntegerFieldStyle = ES_NUMBER;
-constexpr DWORD OkStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON;
-constexpr DWORD CancelStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+// Below the last option's row.
+const TemplateItem OptionsButtons[] = {
+    {"OK", 12, 0, 50, 14, DefaultButtonStyle, IDOK, ButtonClass},
+    {"Cancel", 66, 0, 50, 14, PushButtonStyle, IDCANCEL, ButtonClass},
+    {},
+};
 
 const RendererOption NoOptions[] = {{nullptr, 0, 0, 0}};
 
@@ -129,14 +134,15 @@ BOOL OnOptionsInit(HWND dialog, LPARAM entry) {
     return TRUE; // the focus goes to the first tab stop
 }
 
-const RendererEntry* EntryOf(HWND dialog) {
+// The plug-in whose options the open dialog shows.
+const RendererEntry* ShownEntry(HWND dialog) {
     return reinterpret_cast<const RendererEntry*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
 BOOL OnOptionsCommand(HWND dialog, WORD command) {
     switch (command) {
     case IDOK:
-        SaveRendererOptions(dialog, EntryOf(dialog));
+        SaveRendererOptions(dialog, ShownEntry(dialog));
         EndDialog(dialog, 1);
         return TRUE;
     case IDCANCEL:
@@ -146,51 +152,27 @@ BOOL OnOptionsCommand(HWND dialog, WORD command) {
     return FALSE;
 }
 
-// Writes the whole template; false when it does not fit between buffer and end.
-bool WriteOptionsTemplate(BYTE* buffer, const BYTE* end, const RendererOption* options) {
-    BYTE* position = BeginDialogTemplate(buffer, end, OptionsCaption, OptionsWidth);
-    short y = FirstRowY;
-    int count = 0;
-    for (; options[count].name; ++count, y += RowHeight) {
-        const RendererOption& option = options[count];
-        position = AppendDialogItem(position, end, option.name, 4, y + 2, 88, 8, LabelStyle,
-                                    LabelId, StaticClass);
-        position =
-            AppendDialogItem(position, end, nullptr, 92, y, 32, 12, OptionFieldStyle(option, count),
-                             IDC_OPTION_FIELD_FIRST + count, EditClass);
-    }
-    position = AppendDialogItem(position, end, "OK", 12, y, 50, 14, OkStyle, IDOK, ButtonClass);
-    position = AppendDialogItem(position, end, "Cancel", 66, y, 50, 14, CancelStyle, IDCANCEL,
-                                ButtonClass);
-    if (!position) {
-        return false;
-    }
-    SetDialogTemplateSize(buffer, 2 * count + 2, y + ButtonsToBottom);
-    return true;
+void AppendOptionRow(TemplateBlock& block, const RendererOption& option, int index, short top) {
+    AppendItem(block, {option.name, 4, static_cast<short>(top + 2), 88, 8, TextStyle, LabelId,
+                       StaticClass});
+    AppendItem(block, {nullptr, 92, top, 32, 12, OptionFieldStyle(option, index),
+                       static_cast<WORD>(IDC_OPTION_FIELD_FIRST + index), EditClass});
 }
 
-RendererEntry* SelectedRenderer(HWND mainDialog) {
-    LRESULT selection = SendDlgItemMessageA(mainDialog, IDC_DLL, CB_GETCURSEL, 0, 0);
-    if (selection == CB_ERR) {
-        return nullptr;
+void WriteOptionsTemplate(TemplateBlock& block, const RendererOption* options) {
+    BeginTemplate(block, OptionsCaption, OptionsWidth);
+    short top = FirstRowY;
+    for (int index = 0; options[index].name; ++index, top += RowHeight) {
+        AppendOptionRow(block, options[index], index, top);
     }
-    return reinterpret_cast<RendererEntry*>(SendDlgItemMessageA(mainDialog, IDC_DLL, CB_GETITEMDATA,
-                                                                static_cast<WPARAM>(selection), 0));
+    AppendItems(block, OptionsButtons, top);
+    FinishTemplate(block, static_cast<WORD>(top + ButtonsToBottom));
 }
 
-// A table too large for the usual block gets a larger one: the builder refuses
-// what does not fit, and the template is built again in twice the room.
+// A table too large for the usual block gets a larger one.
 HGLOBAL BuildRendererOptionsTemplate(const RendererOption* options) {
-    for (SIZE_T size = OptionsTemplateSize;; size *= 2) {
-        HGLOBAL block = AllocateTemplateBlock(size);
-        BYTE* buffer = static_cast<BYTE*>(GlobalLock(block));
-        bool complete = WriteOptionsTemplate(buffer, buffer + size, options);
-        GlobalUnlock(block);
-        if (complete) {
-            return block;
-        }
-        GlobalFree(block);
-    }
+    return BuildTemplate(OptionsTemplateSize,
+                         [options](TemplateBlock& block) { WriteOptionsTemplate(block, options); });
 }
 
 INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -213,7 +195,7 @@ bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
 }
 
 void RunRendererOptionsDialog(HWND mainDialog) {
-    RendererEntry* entry = SelectedRenderer(mainDialog);
+    RendererEntry* entry = SelectedRenderer(GetDlgItem(mainDialog, IDC_DLL));
     if (!entry) {
         return;
     }

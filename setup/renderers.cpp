@@ -58,10 +58,13 @@ bool QueryRenderer(RendererEntry* entry, const char* fileName) {
     return entry->api(&entry->query, 0) == 0;
 }
 
+void SetListedRenderer(HWND combo, LRESULT item, RendererEntry* entry) {
+    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(entry));
+}
+
 void ListRenderer(HWND combo, RendererEntry* entry) {
-    LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->name));
-    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(entry));
+    LRESULT item = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->name));
+    SetListedRenderer(combo, item, entry);
 }
 
 // Frees the name, calls the cleanup, unloads the library and frees the template,
@@ -109,15 +112,24 @@ void FindRenderers(HWND combo) {
     FindClose(search);
 }
 
+RendererEntry* ListedRenderer(HWND combo, LRESULT item) {
+    return reinterpret_cast<RendererEntry*>(
+        SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+}
+
+RendererEntry* SelectedRenderer(HWND combo) {
+    LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    return selected == CB_ERR ? nullptr : ListedRenderer(combo, selected);
+}
+
 void ReleaseAllRenderers(HWND mainDialog) {
     HWND combo = GetDlgItem(mainDialog, IDC_DLL);
     LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT index = 0; index < count; ++index) {
-        WPARAM item = static_cast<WPARAM>(index);
-        LRESULT data = SendMessageA(combo, CB_GETITEMDATA, item, 0);
-        if (data != 0) {
-            ReleaseRenderer(reinterpret_cast<RendererEntry*>(data));
-            SendMessageA(combo, CB_SETITEMDATA, item, 0);
+    for (LRESULT item = 0; item < count; ++item) {
+        RendererEntry* entry = ListedRenderer(combo, item);
+        if (entry) {
+            ReleaseRenderer(entry);
+            SetListedRenderer(combo, item, nullptr);
         }
     }
 }

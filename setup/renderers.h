@@ -23,6 +23,10 @@ struct RendererEntry {
 // Lists every "*.dll" of the current directory that loads, exports "GorgeAPI" and
 // accepts, in enumeration order, in the DLL combo box.
 void FindRenderers(HWND combo);
+// The entry of a DLL list item, or null once it was released.
+RendererEntry* ListedRenderer(HWND combo, LRESULT item);
+// The entry of the DLL list's selected item, or null when none is selected.
+RendererEntry* SelectedRenderer(HWND combo);
 // Releases the entry of every item of the main dialog's DLL list and zeroes the
 // item data, so a second call releases nothing.
 void ReleaseAllRenderers(HWND mainDialog);

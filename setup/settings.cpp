@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "little_endian.h"
+
 const char MainKeyPath[] = "Software\\Kettlewing\\Varnix";
 const char NetgameKeyPath[] = "Software\\Kettlewing\\Varnix\\Netgame";
 
@@ -50,9 +52,7 @@ int ReadDwordSetting(SettingsKey key, const char* name, int defaultValue) {
         type != REG_DWORD || size != sizeof data) {
         return defaultValue;
     }
-    DWORD value =
-        DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
-    return static_cast<int>(value);
+    return static_cast<int>(ReadLittleEndian32(data));
 }
 
 void ReadStringSetting(SettingsKey key, const char* name, char* destination, DWORD size) {
@@ -96,9 +96,8 @@ bool StoredTextTooLong(SettingsKey key, const char* name, DWORD size) {
 }
 
 LONG WriteDwordSetting(SettingsKey key, const char* name, int value) {
-    DWORD bits = static_cast<DWORD>(value);
-    const BYTE data[4] = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8),
-                          static_cast<BYTE>(bits >> 16), static_cast<BYTE>(bits >> 24)};
+    BYTE data[4];
+    WriteLittleEndian32(data, static_cast<uint32_t>(value));
     return RegSetValueExA(key, name, 0, REG_DWORD, data, sizeof data);
 }
 

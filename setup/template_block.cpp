@@ -3,27 +3,41 @@
 #include "dlgtemplate.h"
 #include "launch.h"
 
-TemplateBlock BeginTemplate(SIZE_T bytes, const char* caption, WORD width) {
-    TemplateBlock block{};
-    block.handle = AllocateTemplateBlock(bytes);
-    block.buffer = static_cast<BYTE*>(GlobalLock(block.handle));
-    block.end = block.buffer + bytes;
-    block.position = BeginDialogTemplate(block.buffer, block.end, caption, width);
-    return block;
+HGLOBAL BuildTemplate(SIZE_T bytes, const std::function<void(TemplateBlock&)>& write) {
+    for (;; bytes *= 2) {
+        HGLOBAL handle = AllocateTemplateBlock(bytes);
+        BYTE* buffer = static_cast<BYTE*>(GlobalLock(handle));
+        TemplateBlock block{buffer, buffer + bytes, buffer, 0};
+        write(block);
+        GlobalUnlock(handle);
+        if (block.position) {
+            return handle;
+        }
+        GlobalFree(handle);
+    }
 }
 
-// The contents of both dialogs are fixed in size and fit their blocks with room to
-// spare, so the builder's null position for an item that does not fit never occurs.
+void BeginTemplate(TemplateBlock& block, const char* caption, WORD width) {
+    block.position = BeginDialogTemplate(block.buffer, block.end, caption, width);
+}
+
 void AppendItem(TemplateBlock& block, const TemplateItem& item) {
     block.position = AppendDialogItem(block.position, block.end, item.text, item.x, item.y, item.cx,
                                       item.cy, item.style, item.id, item.classAtom);
     ++block.itemCount;
 }
 
-HGLOBAL FinishTemplate(TemplateBlock& block, WORD height) {
+void AppendItems(TemplateBlock& block, const TemplateItem* items, short top) {
+    for (const TemplateItem* item = items; item->text; ++item) {
+        TemplateItem placed = *item;
+        placed.y = static_cast<short>(placed.y + top);
+        AppendItem(block, placed);
+    }
+}
+
+// The count and the height lie in the header's fixed part, which every block holds.
+void FinishTemplate(TemplateBlock& block, WORD height) {
     SetDialogTemplateSize(block.buffer, block.itemCount, height);
-    GlobalUnlock(block.handle);
-    return block.handle;
 }
 
 INT_PTR RunTemplateDialog(HGLOBAL block, HWND owner, DLGPROC proc) {

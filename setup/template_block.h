@@ -5,6 +5,8 @@
 
 #include "platform.h"
 
+#include <functional>
+
 // Child control styles of the built dialogs.
 constexpr DWORD ChildStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD PushButtonStyle = ChildStyle | WS_TABSTOP | BS_PUSHBUTTON;
@@ -23,20 +25,27 @@ struct TemplateItem {
     WORD classAtom;
 };
 
-// A template being written into its locked block, counting the items it appends.
+// A template being written into a block: where the next item goes (null once
+// something did not fit) and how many items were appended.
 struct TemplateBlock {
-    HGLOBAL handle;
     BYTE* buffer;
     const BYTE* end;
     BYTE* position;
     WORD itemCount;
 };
 
-// Allocates and locks a block of the given size and writes the header.
-TemplateBlock BeginTemplate(SIZE_T bytes, const char* caption, WORD width);
+// Allocates a block of the given size and has write write the template into it;
+// while the template does not fit, does the same again in twice the room. Reports
+// "Unable to allocate memory" through ReportFatal when a block cannot be allocated.
+HGLOBAL BuildTemplate(SIZE_T bytes, const std::function<void(TemplateBlock&)>& write);
+
+// What write calls: the header first, then the items, then the final size.
+void BeginTemplate(TemplateBlock& block, const char* caption, WORD width);
 void AppendItem(TemplateBlock& block, const TemplateItem& item);
-// Stores the item count and height, unlocks the block and returns it.
-HGLOBAL FinishTemplate(TemplateBlock& block, WORD height);
+// Appends every item of a table ended by an item without text, moved down by top.
+void AppendItems(TemplateBlock& block, const TemplateItem* items, short top = 0);
+// Stores the item count and the height.
+void FinishTemplate(TemplateBlock& block, WORD height);
 
 // Runs a template block as a modal dialog of the program, owned by owner, and frees
 // the block when the dialog has ended. Returns the dialog's result, -1 when the

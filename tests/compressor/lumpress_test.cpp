@@ -19,13 +19,6 @@ namespace {
 
 const Bytes kEarlierArchive = TextBytes("an earlier archive");
 
-Bytes OnePass(const Bytes& block) {
-    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
-    stream.resize(static_cast<size_t>(
-        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
-    return stream;
-}
-
 ArchiveEntry ArchiveEntryAt(const Bytes& archive, int index) {
     const int32_t directory = ReadInt32(archive.data() + 8);
     return ArchiveEntry::Decode(archive.data() + directory + index * ArchiveEntry::kSize);

@@ -1,12 +1,15 @@
 #include "test_files.h"
 
 #include "archive_writer.h"
+#include "lz.h"
 #include "unlumpress.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <stdlib.h>
 
 LumpName NameBytes(const std::string& name) {
     LumpName bytes{};
@@ -16,6 +19,13 @@ LumpName NameBytes(const std::string& name) {
 
 void WriteInt(Bytes& bytes, size_t at, int32_t value) {
     WriteInt32(bytes.data() + at, value);
+}
+
+Bytes OnePass(const Bytes& block) {
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
+    stream.resize(static_cast<size_t>(
+        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
+    return stream;
 }
 
 Bytes BuildWad(const std::vector<TestLump>& lumps, const char* magic) {
@@ -71,12 +81,11 @@ RunResult RunUnlumpressCapturing(const std::vector<std::string>& arguments) {
 }
 
 void InTemporaryDirectory::SetUp() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = std::filesystem::temp_directory_path() / "lumpress-tests" / name;
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
+    // A fresh name of its own, so that runs sharing a machine never meet.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumpress-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_);
 }

@@ -24,6 +24,9 @@ inline TestLump Lump(const std::string& name, const Bytes& data) {
 LumpName NameBytes(const std::string& name);
 void WriteInt(Bytes& bytes, size_t at, int32_t value);
 
+// One pass of the codec over `block`.
+Bytes OnePass(const Bytes& block);
+
 // Header, data back to back in directory order, directory at the end.
 Bytes BuildWad(const std::vector<TestLump>& lumps, const char* magic = "IWAD");
 

@@ -147,20 +147,4 @@ INSTANTIATE_TEST_SUITE_P(
             "Lump 3 (HELLO): damaged stream: match reaches back before the first byte\n"}),
     CaseName());
 
-// ---------------------------------------------------------------------------------------
-// A real WAD, through both programs.
-
-TEST_F(InTemporaryDirectory, RealWadSurvivesTheRoundTrip) {
-    const std::string wad = std::string(REAL_WAD_DIRECTORY) + "/freedm.wad";
-    if (!FileExists(wad))
-        GTEST_SKIP() << wad << " is not installed";
-    ASSERT_EQ(RunLumpressCapturing({wad, "archive"}).status, 0);
-    const RunResult check = RunUnlumpressCapturing({"-verify", "archive.WAD", wad});
-    EXPECT_EQ(check.status, 0) << check.output;
-    ASSERT_EQ(RunUnlumpressCapturing({"archive.WAD", "restored.WAD"}).status, 0);
-    const RunResult checkRestored =
-        RunUnlumpressCapturing({"-verify", "archive.WAD", "restored.WAD"});
-    EXPECT_EQ(checkRestored.status, 0) << checkRestored.output;
-}
-
 } // namespace

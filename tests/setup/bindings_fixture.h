@@ -8,16 +8,10 @@
 #include "bindings.h"
 #include "host.h"
 
-// use, fire, up, down, left, right, run, strafe, strafeleft, straferight, autorun
-inline const int DefaultKeyCodes[KeyActionCount] = {32,   0x9D, 0xAD, 0xAF, 0xAC, 0xAE,
-                                                    0xB6, 0xB8, 44,   46,   0xBA};
-
 class BindingsTest : public HostTest {
   protected:
     void SetUp() override {
         HostTest::SetUp();
-        for (int k = 0; k < KeyActionCount; ++k)
-            KeyBindingTable[k].keyCode = DefaultKeyCodes[k];
         LoadBindings(nullptr);
     }
 };

@@ -61,13 +61,9 @@ TEST(KeyName, TableNamesEachCodeOnceAndFitsTheBuffer) {
     EXPECT_EQ(rows, 54);
 }
 
-// Taken before any test runs: the table's own defaults, not what a test put there.
-const std::vector<int> BuiltInKeyCodes = [] {
-    std::vector<int> codes;
-    for (const KeyBinding* row = KeyBindingTable; row->action; ++row)
-        codes.push_back(row->keyCode);
-    return codes;
-}();
+// use, fire, up, down, left, right, run, strafe, strafeleft, straferight, autorun
+const std::vector<int> BuiltInKeyCodes = {32,   0x9D, 0xAD, 0xAF, 0xAC, 0xAE,
+                                          0xB6, 0xB8, 44,   46,   0xBA};
 
 const std::vector<std::string> KeyActions = {"use",        "fire",        "up",     "down",
                                              "left",       "right",       "run",    "strafe",
@@ -81,10 +77,7 @@ std::vector<int> Joystick() {
     return {JoystickButtonBindings, JoystickButtonBindings + ButtonActionCount};
 }
 std::vector<int> KeyCodes() {
-    std::vector<int> codes;
-    for (const KeyBinding* row = KeyBindingTable; row->action; ++row)
-        codes.push_back(row->keyCode);
-    return codes;
+    return {KeyBindings, KeyBindings + KeyActionCount};
 }
 
 void LoadFromMainKey() {
@@ -101,13 +94,15 @@ void SaveToMainKey() {
 }
 
 TEST_F(BindingsTest, TablesHoldTheActionsAndDefaultsInOrder) {
-    EXPECT_EQ(BuiltInKeyCodes, std::vector<int>(DefaultKeyCodes, DefaultKeyCodes + KeyActionCount));
-    ASSERT_EQ(KeyCodes().size(), KeyActions.size());
-    for (int k = 0; k < KeyActionCount; ++k)
-        EXPECT_EQ(KeyBindingTable[k].action, KeyActions[k]);
+    ASSERT_EQ(BuiltInKeyCodes.size(), KeyActions.size());
+    ASSERT_EQ(KeyActions.size(), static_cast<size_t>(KeyActionCount));
+    for (int k = 0; k < KeyActionCount; ++k) {
+        EXPECT_EQ(KeyActionTable[k].name, KeyActions[k]);
+        EXPECT_EQ(KeyActionTable[k].defaultKey, BuiltInKeyCodes[k]) << KeyActions[k];
+    }
+    ASSERT_EQ(ButtonActions.size(), static_cast<size_t>(ButtonActionCount));
     for (int k = 0; k < ButtonActionCount; ++k)
-        EXPECT_EQ(ButtonBindingTable[k].action, ButtonActions[k]);
-    EXPECT_EQ(ButtonBindingTable[ButtonActionCount].action, nullptr);
+        EXPECT_EQ(ButtonActionTable[k].name, ButtonActions[k]);
 }
 
 TEST_F(BindingsTest, AbsentOrEmptyKeyLoadsEveryDefault) {
@@ -115,19 +110,22 @@ TEST_F(BindingsTest, AbsentOrEmptyKeyLoadsEveryDefault) {
         host::Reset();
         if (keyExists)
             host::SetDword(MainKeyPath, "ScreenWidth", 640);
-        // Whatever the arrays held before, the defaults come from the table.
+        // Whatever the arrays held before, the defaults come from the tables.
+        for (int k = 0; k < KeyActionCount; ++k)
+            KeyBindings[k] = 77;
         for (int k = 0; k < ButtonActionCount; ++k)
             MouseButtonBindings[k] = JoystickButtonBindings[k] = 77;
-        UseMouse = UseJoystick = DigitalJoystick = 77;
+        for (int& value : Switches)
+            value = 77;
 
         LoadFromMainKey();
 
         EXPECT_EQ(KeyCodes(), BuiltInKeyCodes);
         EXPECT_EQ(Mouse(), (std::vector<int>{0, 1, 2, 3, ButtonNotOffered}));
         EXPECT_EQ(Joystick(), (std::vector<int>{0, ButtonNotOffered, 1, 3, 2}));
-        EXPECT_EQ(UseMouse, 1);
-        EXPECT_EQ(UseJoystick, 0);
-        EXPECT_EQ(DigitalJoystick, 0);
+        EXPECT_EQ(Switches[UseMouse], 1);
+        EXPECT_EQ(Switches[UseJoystick], 0);
+        EXPECT_EQ(Switches[DigitalJoystick], 0);
         EXPECT_EQ(host::OpenKeyCount(), 0);
     }
 }
@@ -158,9 +156,9 @@ TEST_F(BindingsTest, StoredValuesLoadAsTheyAre) {
     EXPECT_EQ(KeyCodes(), (std::vector<int>{187, 'f', 'w', 's', 'a', 'd', 300, -5, 'q', 'e', 0}));
     EXPECT_EQ(Mouse(), (std::vector<int>{-2, -1, 9, 0, 2}));
     EXPECT_EQ(Joystick(), (std::vector<int>{31, 7, 40, -2, 5}));
-    EXPECT_EQ(UseMouse, 0);
-    EXPECT_EQ(UseJoystick, 1);
-    EXPECT_EQ(DigitalJoystick, 1);
+    EXPECT_EQ(Switches[UseMouse], 0);
+    EXPECT_EQ(Switches[UseJoystick], 1);
+    EXPECT_EQ(Switches[DigitalJoystick], 1);
 }
 
 TEST_F(BindingsTest, ValueOfAnotherTypeLoadsTheDefault) {
@@ -168,9 +166,9 @@ TEST_F(BindingsTest, ValueOfAnotherTypeLoadsTheDefault) {
     host::SetString(MainKeyPath, "mouseb_fire", "2");
     host::SetString(MainKeyPath, "use_mouse", "0");
     LoadFromMainKey();
-    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(KeyBindings[0], 32);
     EXPECT_EQ(MouseButtonBindings[0], 0);
-    EXPECT_EQ(UseMouse, 1);
+    EXPECT_EQ(Switches[UseMouse], 1);
 }
 
 TEST_F(BindingsTest, SavingTheDefaultsWritesNoButtonThatIsNotOffered) {

@@ -14,7 +14,7 @@ namespace {
 using ControlsTest = BindingsTest;
 
 // Runs the Controls dialog as the main dialog would, with user acting on it.
-void OpenControls(host::User user) {
+void RunControls(host::User user) {
     host::QueueUser(std::move(user));
     RunControlsDialog(nullptr);
 }
@@ -22,7 +22,7 @@ void OpenControls(host::User user) {
 // The Controls dialog as it opens with the bindings of the moment.
 host::DialogInfo DescribeControlsDialog() {
     host::DialogInfo info;
-    OpenControls([&](HWND dialog) {
+    RunControls([&](HWND dialog) {
         info = host::Describe(dialog);
         host::PressEnter(dialog);
     });
@@ -63,14 +63,14 @@ TEST_F(ControlsTest, DialogHasAFieldForEachOfferedButton) {
 }
 
 TEST_F(ControlsTest, OpensFilledWithTheBindings) {
-    KeyBindingTable[0].keyCode = 187; // F1, a key the picture lacks
-    KeyBindingTable[10].keyCode = 999;
+    KeyBindings[0] = 187; // F1, a key the picture lacks
+    KeyBindings[10] = 999;
     MouseButtonBindings[1] = NoButton;
-    UseMouse = 0;
-    UseJoystick = 1;
-    DigitalJoystick = 1;
+    Switches[UseMouse] = 0;
+    Switches[UseJoystick] = 1;
+    Switches[DigitalJoystick] = 1;
     const int blocks = host::LiveGlobalBlocks();
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         const host::DialogInfo info = host::Describe(dialog);
         EXPECT_EQ(info.caption, "Controls");
         EXPECT_EQ(info.controls.size(), 42u);
@@ -116,7 +116,7 @@ TEST_P(ControlsFieldTest, ClosingStoresTheFieldWithinItsRange) {
     const FieldCase c = GetParam();
     for (bool escape : {false, true}) { // Escape stores exactly as "&Close" does
         BindingOfField(c.id) = c.before;
-        OpenControls([&](HWND dialog) {
+        RunControls([&](HWND dialog) {
             if (c.typed)
                 host::Type(dialog, c.id, c.typed);
             if (escape)
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ControlsFieldTest,
 
 TEST_F(ControlsTest, ButtonsNotOfferedHaveNoFieldAndStayNotOffered) {
     MouseButtonBindings[0] = ButtonNotOffered;
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         for (const host::Control& control : host::Describe(dialog).controls)
             EXPECT_NE(control.id, 1100);
         EXPECT_EQ(host::Describe(dialog).controls.size(), 41u);
@@ -165,24 +165,24 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
         {5, 7, 9, 0, 1, 1, 1}, // any other number shows as its truth and closes as 0 or 1
     };
     for (const Case& c : cases) {
-        UseMouse = c.useMouse;
-        UseJoystick = c.useJoystick;
-        DigitalJoystick = c.digital;
-        OpenControls([&](HWND dialog) {
+        Switches[UseMouse] = c.useMouse;
+        Switches[UseJoystick] = c.useJoystick;
+        Switches[DigitalJoystick] = c.digital;
+        RunControls([&](HWND dialog) {
             if (c.clicked)
                 host::Click(dialog, c.clicked);
             host::PressEnter(dialog);
         });
-        EXPECT_EQ(UseMouse, c.afterUseMouse) << "clicked " << c.clicked;
-        EXPECT_EQ(UseJoystick, c.afterUseJoystick) << "clicked " << c.clicked;
-        EXPECT_EQ(DigitalJoystick, c.afterDigital) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[UseMouse], c.afterUseMouse) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[UseJoystick], c.afterUseJoystick) << "clicked " << c.clicked;
+        EXPECT_EQ(Switches[DigitalJoystick], c.afterDigital) << "clicked " << c.clicked;
     }
 }
 
 // Only a click on a key action's button does anything; were any of these to open
 // the picker, the host would fail the test for the dialog that has no user.
 TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
-    OpenControls([](HWND dialog) {
+    RunControls([](HWND dialog) {
         for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103})
             EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
                 << "control " << id;
@@ -191,7 +191,7 @@ TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
         EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);
         host::PressEnter(dialog);
     });
-    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(KeyBindings[0], 32);
 }
 
 TEST_F(ControlsTest, DialogThatCannotBeCreatedChangesNothingAndFreesItsBlock) {
@@ -200,7 +200,7 @@ TEST_F(ControlsTest, DialogThatCannotBeCreatedChangesNothingAndFreesItsBlock) {
     host::FailNextDialogCreation();
     RunControlsDialog(nullptr);
     EXPECT_EQ(MouseButtonBindings[0], 9);
-    EXPECT_EQ(UseMouse, 1);
+    EXPECT_EQ(Switches[UseMouse], 1);
     EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
 }
 

@@ -49,7 +49,7 @@ TEST_F(KeyPickerTest, EveryKeyPicksTheKeyItNames) {
     const host::DialogInfo dialog = DescribeKeyPicker();
     ASSERT_EQ(dialog.controls.size(), 81u);
     for (const host::Control& item : dialog.controls) {
-        KeyBindingTable[0].keyCode = 999;
+        KeyBindings[0] = 999;
         EXPECT_EQ(NameShownAfterPicking(item.id), item.text) << "id " << item.id;
     }
 }
@@ -87,7 +87,7 @@ TEST_F(KeyPickerTest, PickedKeyBecomesTheBindingAndItsNameShowsAtOnce) {
     };
     for (const Case& c : cases) {
         SetUp();
-        KeyBindingTable[c.k].keyCode = 'z';
+        KeyBindings[c.k] = 'z';
         const int blocks = host::LiveGlobalBlocks();
         std::string shown;
         host::QueueUser([&](HWND controls) {
@@ -100,12 +100,12 @@ TEST_F(KeyPickerTest, PickedKeyBecomesTheBindingAndItsNameShowsAtOnce) {
             host::Click(picker, c.keyId);
         });
         RunControlsDialog(nullptr);
-        EXPECT_EQ(KeyBindingTable[c.k].keyCode, c.keyCode) << "key " << c.keyId;
+        EXPECT_EQ(KeyBindings[c.k], c.keyCode) << "key " << c.keyId;
         EXPECT_EQ(shown, c.name) << "key " << c.keyId;
         EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
         for (int other = 0; other < KeyActionCount; ++other) {
             if (other != c.k) {
-                EXPECT_EQ(KeyBindingTable[other].keyCode, DefaultKeyCodes[other]);
+                EXPECT_EQ(KeyBindings[other], KeyActionTable[other].defaultKey);
             }
         }
     }
@@ -147,7 +147,7 @@ TEST_F(KeyPickerTest, NoPickChangesNothing) {
         });
         host::QueueUser(picker);
         RunControlsDialog(nullptr);
-        EXPECT_EQ(KeyBindingTable[4].keyCode, 0xAC) << way;
+        EXPECT_EQ(KeyBindings[4], 0xAC) << way;
         EXPECT_EQ(shown, "Lft") << way;
         EXPECT_EQ(host::LiveGlobalBlocks(), blocks) << way;
     }
@@ -163,7 +163,7 @@ TEST_F(KeyPickerTest, PickerThatCannotBeCreatedChangesNothing) {
         host::PressEnter(controls);
     });
     RunControlsDialog(nullptr);
-    EXPECT_EQ(KeyBindingTable[0].keyCode, 32);
+    EXPECT_EQ(KeyBindings[0], 32);
     EXPECT_EQ(shown, "Space");
     EXPECT_EQ(host::LiveGlobalBlocks(), blocks);
 }
@@ -184,7 +184,7 @@ TEST_F(KeyPickerTest, KeyOutsideThePictureShowsByNameUntilAPickReplacesIt) {
     RunControlsDialog(nullptr);
     EXPECT_EQ(before, "F1");
     EXPECT_EQ(after, "Q");
-    EXPECT_EQ(KeyBindingTable[0].keyCode, 'q');
+    EXPECT_EQ(KeyBindings[0], 'q');
 }
 
 TEST_F(KeyPickerTest, BlockThatCannotBeAllocatedEndsTheProgram) {

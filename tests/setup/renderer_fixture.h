@@ -106,7 +106,7 @@ inline void RunMainDialog(const host::User& user) {
 
 // Picks the plug-in at `item` in the main dialog and presses Advanced...; `user`
 // then acts on the options dialog.
-inline void OpenAdvanced(const host::User& user, int item = 0) {
+inline void RunAdvanced(const host::User& user, int item = 0) {
     RunMainDialog([&](HWND dialog) {
         host::PickComboItem(dialog, IDC_DLL, item);
         host::QueueUser(user);

@@ -62,7 +62,7 @@ TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
 }
 
 TEST_F(RendererOptionsTest, ShowsTheDefaultsWithoutAKeyAndCancelWritesNothing) {
-    OpenAdvanced([](HWND dialog) {
+    RunAdvanced([](HWND dialog) {
         EXPECT_EQ(FieldTexts(dialog), (std::vector<std::string>{"-3", "Varnix", "2"}));
         host::Type(dialog, 1001, "Changed");
         host::PressEscape(dialog);
@@ -75,7 +75,7 @@ TEST_F(RendererOptionsTest, ShowsStoredValuesAndDefaultsForValuesOfTheOtherType)
     host::SetDword(SoftKey, "Gamma", 0xFFFFFF85); // -123
     host::SetString(SoftKey, "Title", "Night");
     host::SetString(SoftKey, "Detail", "7"); // a string where a number belongs
-    OpenAdvanced([](HWND dialog) {
+    RunAdvanced([](HWND dialog) {
         EXPECT_EQ(FieldTexts(dialog), (std::vector<std::string>{"-123", "Night", "2"}));
         host::PressEscape(dialog);
     });
@@ -83,7 +83,7 @@ TEST_F(RendererOptionsTest, ShowsStoredValuesAndDefaultsForValuesOfTheOtherType)
 }
 
 TEST_F(RendererOptionsTest, OkWritesEveryOptionWithItsTypeEvenUnchanged) {
-    OpenAdvanced(host::PressEnter);
+    RunAdvanced(host::PressEnter);
     EXPECT_EQ(host::ValueNames(SoftKey), (std::vector<std::string>{"Gamma", "Title", "Detail"}));
     EXPECT_EQ(host::GetDword(SoftKey, "Gamma"), 0xFFFFFFFDu); // the negative default, unchanged
     EXPECT_EQ(host::GetString(SoftKey, "Title"), "Varnix");
@@ -110,7 +110,7 @@ TEST_F(RendererOptionsTest, OkSavesWhatTheFieldsHold) {
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(std::string(edit.name) + " typed as \"" + edit.typed.substr(0, 8) + "\"");
-        OpenAdvanced([&](HWND dialog) {
+        RunAdvanced([&](HWND dialog) {
             host::Type(dialog, edit.id, edit.typed);
             host::Click(dialog, IDOK);
         });
@@ -128,7 +128,7 @@ TEST_F(RendererOptionsTest, AStringDefaultLongerThanTheFieldIsCut) {
         {nullptr, 0, 0, 0},
     };
     PublishedInfo().options = options;
-    OpenAdvanced([](HWND dialog) {
+    RunAdvanced([](HWND dialog) {
         EXPECT_EQ(host::Text(dialog, 1000), std::string(255, 'd'));
         host::PressEnter(dialog);
     });
@@ -162,7 +162,7 @@ TEST_F(RendererOptionsTest, AStoredTextTooLongToShowIsKeptUnlessTheUserTypesOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host::SetString(SoftKey, "Title", tooLong);
-        OpenAdvanced([&](HWND dialog) {
+        RunAdvanced([&](HWND dialog) {
             EXPECT_EQ(host::Text(dialog, 1001), "Varnix");
             c.user(dialog);
         });
@@ -198,7 +198,7 @@ TEST_F(RendererTest, PluginsWithoutOptionsGetOnlyTheButtons) {
     AddPlugin("bare.dll", AcceptsWithoutInfo);
     AddPlugin("empty.dll", AcceptsWithoutOptions);
     for (int item = 0; item < 2; ++item) {
-        OpenAdvanced(
+        RunAdvanced(
             [](HWND dialog) {
                 host::DialogInfo shown = host::Describe(dialog);
                 EXPECT_EQ(shown.cy, 22);
@@ -222,7 +222,7 @@ TEST_F(RendererTest, AdvancedDoesNothingWithoutASelectedPlugin) {
 
 TEST_F(RendererOptionsTest, AKeyThatCannotBeCreatedSavesNothing) {
     host::FailKeyCreation(true);
-    OpenAdvanced([](HWND dialog) {
+    RunAdvanced([](HWND dialog) {
         host::Type(dialog, 1000, "5");
         host::PressEnter(dialog);
     });
@@ -286,7 +286,7 @@ template <typename Check> void WithTemplate(int n, size_t labelLength, Check che
     host::Reset();
     PublishedInfo().options = options.data();
     AddPlugin("soft.dll", Accepts);
-    OpenAdvanced([&](HWND dialog) {
+    RunAdvanced([&](HWND dialog) {
         const HGLOBAL block = EntryOfItem(host::Owner(dialog), 0)->optionsTemplate;
         check(static_cast<const BYTE*>(GlobalLock(block)));
         GlobalUnlock(block);

@@ -13,9 +13,9 @@ namespace {
 
 class MainDialogTooltips : public HostTest {
   protected:
-    // Opens the main dialog, keeps its handle and the ids of its controls, and leaves
+    // Runs the main dialog, keeps its handle and the ids of its controls, and leaves
     // it with Exit.
-    void OpenMainDialog() {
+    void RunMainDialog() {
         host::QueueUser([this](HWND dialog) {
             mainDialog = dialog;
             for (const host::Control& control : host::Describe(dialog).controls)
@@ -35,7 +35,7 @@ class MainDialogTooltips : public HostTest {
 constexpr UINT ToolInfoFormSize = sizeof(void*) == 4 ? 40 : 56;
 
 TEST_F(MainDialogTooltips, EveryRowIsRegisteredInOrderForAControlOfTheDialog) {
-    OpenMainDialog();
+    RunMainDialog();
 
     const std::vector<host::Tooltip> tips = host::Tooltips();
     size_t count = 0;
@@ -72,7 +72,7 @@ TEST_F(MainDialogTooltips, EveryRowIsRegisteredInOrderForAControlOfTheDialog) {
 
 TEST_F(MainDialogTooltips, WithoutATooltipControlTheDialogWorksWithoutTips) {
     host::FailWindowCreation(true);
-    OpenMainDialog();
+    RunMainDialog();
     EXPECT_TRUE(host::Tooltips().empty());
 }
 

@@ -26,7 +26,7 @@ bool Matches(const char* pattern, const char* name) {
         if (!*name) {
             return false;
         }
-        if (*pattern != '?' && hostmodel::LowerChar(*pattern) != hostmodel::LowerChar(*name)) {
+        if (*pattern != '?' && AsciiLower(*pattern) != AsciiLower(*name)) {
             return false;
         }
     }

@@ -31,7 +31,7 @@ void Problem(const std::string& text) {
 
 std::string Lower(std::string text) {
     for (char& c : text) {
-        c = LowerChar(c);
+        c = AsciiLower(c);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #ifndef VARNIX_TESTS_WIN32_MODEL_MODEL_H
 #define VARNIX_TESTS_WIN32_MODEL_MODEL_H
 
+#include "ascii.h"
 #include "host.h"
 
 #include <deque>
@@ -102,10 +103,8 @@ void Problem(const std::string& text);
 // Global memory and objects outlive a Reset only long enough to be released.
 void ReleaseGlobalBlocks();
 
-// Letter case folded the ASCII way, as every name comparison of the host needs.
-inline char LowerChar(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+// Letter case folded the ASCII way (AsciiLower), as every name comparison of the
+// host needs.
 std::string Lower(std::string text);
 bool SameIgnoringCase(const std::string& a, const std::string& b);
 

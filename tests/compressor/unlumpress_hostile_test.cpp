@@ -1,0 +1,483 @@
+// Hostile archives and outputs: what a careless or malicious user may hand the restorer,
+// and what both programs do with outputs that are not plain new files.
+#include "case_name.h"
+#include "heap_peak.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kMiB = 1024 * 1024;
+constexpr int32_t kNearlyTwoGiB = 2'000'000'000; // as large as a restored WAD may grow
+
+// An archive of one lump named HUGE: header, stored bytes, directory.
+Bytes OneLumpArchive(int32_t size, const Bytes& stored) {
+    const auto storedSize = static_cast<int32_t>(stored.size());
+    Bytes archive(ArchiveHeader::kSize);
+    ArchiveHeader{1, ArchiveHeader::kSize + storedSize}.Encode(archive.data());
+    archive.insert(archive.end(), stored.begin(), stored.end());
+    Bytes entry(ArchiveEntry::kSize);
+    ArchiveEntry{ArchiveHeader::kSize, size, storedSize, NameBytes("HUGE")}.Encode(entry.data());
+    archive.insert(archive.end(), entry.begin(), entry.end());
+    return archive;
+}
+
+// A stream that really decodes to `length` bytes beginning with 0x80 0x80. Read as a
+// stream in turn, those begin with a match before any byte: the second stage is damaged.
+Bytes FirstStageBeforeDamage(size_t length) {
+    Bytes block(length, 0);
+    block[0] = block[1] = 0x80;
+    return OnePass(block);
+}
+
+// A stream one or a few bytes shorter than `block`, or an empty one when there is none
+// of this kind: literals, except a match of 32 bytes at distance 32 over zeros that
+// follow 32 zeros, as few as make the stream shorter. What the stream keeps as literals
+// keeps its runs of zeros, so that it can be shortened again in turn.
+Bytes SlightlyShorterStream(const Bytes& block) {
+    const auto size = static_cast<int64_t>(block.size());
+    int64_t matches = 0; // a match stands for 32 literals: 30 bytes and 31 tokens fewer
+    while (size - 30 * matches + (size - 31 * matches + 7) / 8 >= size)
+        ++matches;
+    std::vector<int64_t> zerosEndingAt(block.size());
+    for (int64_t i = 0, run = 0; i < size; ++i)
+        zerosEndingAt[i] = run = block[i] == 0 ? run + 1 : 0;
+    Bytes stream;
+    size_t flagAt = 0;
+    int tokens = 0;
+    for (int64_t i = 0; i < size; ++tokens) {
+        if (tokens % 8 == 0) {
+            flagAt = stream.size();
+            stream.push_back(0);
+        }
+        if (matches > 0 && i + 32 <= size && zerosEndingAt[i + 31] >= 64) {
+            stream[flagAt] |= static_cast<uint8_t>(0x80 >> (tokens % 8));
+            stream.insert(stream.end(), {0xFF, 0x03}); // distance 32, length 32
+            i += 32;
+            --matches;
+        } else {
+            stream.push_back(block[i++]);
+        }
+    }
+    return matches == 0 ? stream : Bytes{};
+}
+
+// An archive of one lump of zeros stored as `stages` streams, each only a little
+// shorter than the one it decodes to.
+Bytes SlowlyGrowingStages(size_t size, int stages) {
+    Bytes stream(size, 0);
+    for (int i = 0; i < stages && !stream.empty(); ++i)
+        stream = SlightlyShorterStream(stream);
+    return OneLumpArchive(static_cast<int32_t>(size), stream);
+}
+
+// The archive that Lumpress writes for a WAD of the given lumps (`name` with a dot, used
+// as it is).
+void WriteArchiveOf(const std::vector<TestLump>& lumps, const std::string& name) {
+    WriteFileBytes("source.WAD", BuildWad(lumps));
+    ASSERT_EQ(RunLumpressCapturing({"source.WAD", name}).status, 0);
+    std::filesystem::remove("source.WAD");
+}
+
+void WriteSmallArchive(const std::string& name) {
+    WriteArchiveOf({Lump("HELLO", HelloBlock()), Lump("ZEROS", ZerosBlock())}, name);
+}
+
+// Every regular file of the working directory with its bytes.
+std::map<std::string, Bytes> Snapshot() {
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : FilesInCurrentDirectory())
+        if (std::filesystem::is_regular_file(name))
+            files[name] = ReadFileBytes(name);
+    return files;
+}
+
+std::string WithWorkingDirectory(std::string text) {
+    const std::string directory = std::filesystem::current_path().string();
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+        text.replace(at, 1, directory);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Archives and names: the message, the memory held, and the files left behind.
+
+struct HostileCase {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> arguments; // '@' stands for the working directory
+    int status;
+    std::string text; // '@' as in the arguments
+    size_t largestRealLump;
+    const char* created; // the file a complete run writes, or nullptr
+};
+
+class UnlumpressHostile : public InTemporaryDirectory,
+                          public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(UnlumpressHostile, EndsSoundlyHoldingMemoryForRealDataOnly) {
+    const HostileCase& row = GetParam();
+    row.arrange();
+    const std::map<std::string, Bytes> before = Snapshot();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : row.arguments)
+        arguments.push_back(WithWorkingDirectory(argument));
+
+    RunResult run{};
+    const size_t peak = HeapPeakDuring([&] { run = RunUnlumpressCapturing(arguments); });
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output, WithWorkingDirectory(row.text));
+    EXPECT_LT(peak, 3 * row.largestRealLump + 16 * kMiB);
+    std::map<std::string, Bytes> after = Snapshot();
+    if (row.created != nullptr) {
+        EXPECT_EQ(after.erase(row.created), 1u);
+    }
+    EXPECT_EQ(after, before);
+}
+
+const std::string kSameOutput = "Archive and output are the same file: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnlumpressHostile,
+    ::testing::Values(
+        HostileCase{"same name",
+                    [] { WriteSmallArchive("same.lmp"); },
+                    {"same.lmp", "same.lmp"},
+                    1,
+                    kSameOutput + "same.lmp\n",
+                    0,
+                    nullptr},
+        HostileCase{"same file through dot",
+                    [] { WriteSmallArchive("same.lmp"); },
+                    {"same.lmp", "./same.lmp"},
+                    1,
+                    kSameOutput + "./same.lmp\n",
+                    0,
+                    nullptr},
+        HostileCase{"same file by absolute path",
+                    [] { WriteSmallArchive("same.lmp"); },
+                    {"same.lmp", "@/same.lmp"},
+                    1,
+                    kSameOutput + "@/same.lmp\n",
+                    0,
+                    nullptr},
+        HostileCase{"same file through dot dot",
+                    [] {
+                        WriteSmallArchive("same.lmp");
+                        std::filesystem::create_directory("sub");
+                    },
+                    {"-pwad", "same.lmp", "sub/../same.lmp"},
+                    1,
+                    kSameOutput + "sub/../same.lmp\n",
+                    0,
+                    nullptr},
+        HostileCase{"checked against itself through a hard link",
+                    [] {
+                        WriteSmallArchive("same.lmp");
+                        std::filesystem::create_hard_link("same.lmp", "link.lmp");
+                    },
+                    {"-verify", "same.lmp", "link.lmp"},
+                    1,
+                    "Archive and WAD are the same file: link.lmp\n",
+                    0,
+                    nullptr},
+        HostileCase{"2 GiB claimed, damaged stream",
+                    [] {
+                        WriteFileBytes("huge.lmp", OneLumpArchive(kNearlyTwoGiB, {0xFF, 0x01}));
+                    },
+                    {"huge.lmp", "out.wad"},
+                    1,
+                    "Lump 0 (HUGE): damaged stream: match cut off by the end of the stream\n",
+                    0,
+                    nullptr},
+        HostileCase{"300 MiB claimed, damaged stream",
+                    [] {
+                        WriteFileBytes("huge.lmp", OneLumpArchive(300 * kMiB, {0xFF, 0x01}));
+                    },
+                    {"huge.lmp", "out.wad"},
+                    1,
+                    "Lump 0 (HUGE): damaged stream: match cut off by the end of the stream\n",
+                    0,
+                    nullptr},
+        HostileCase{"2 GiB claimed, valid first stage of 1 MiB",
+                    [] {
+                        WriteFileBytes("huge.lmp",
+                                       OneLumpArchive(kNearlyTwoGiB, FirstStageBeforeDamage(kMiB)));
+                    },
+                    {"huge.lmp", "out.wad"},
+                    1,
+                    "Lump 0 (HUGE): damaged stream: match reaches back before the first byte\n",
+                    kMiB,
+                    nullptr},
+        HostileCase{"many stages that each grow a little",
+                    [] { WriteFileBytes("slow.lmp", SlowlyGrowingStages(64 * 1024, 20)); },
+                    {"slow.lmp", "out.wad"},
+                    1,
+                    "Lump 0 (HUGE): damaged stream: its stages grow too slowly\n",
+                    64 * 1024,
+                    nullptr},
+        HostileCase{"a few stages that each grow a little",
+                    [] { WriteFileBytes("slow.lmp", SlowlyGrowingStages(64 * 1024, 4)); },
+                    {"slow.lmp", "out.wad"},
+                    0,
+                    "restored 1 lumps into out.wad\n",
+                    64 * 1024,
+                    "out.wad"},
+        HostileCase{"real lump of 2 MiB in several passes",
+                    [] { WriteArchiveOf({Lump("ZEROS", Bytes(2 * kMiB, 0))}, "real.lmp"); },
+                    {"real.lmp", "out.wad"},
+                    0,
+                    "restored 1 lumps into out.wad\n",
+                    2 * kMiB,
+                    "out.wad"}),
+    CaseName());
+
+// ---------------------------------------------------------------------------------------
+// -verify closes the WAD whichever check refuses it.
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST_F(InTemporaryDirectory, RefusedWadsLeaveNoHandleOpen) {
+    WriteSmallArchive("a.lmp");
+    const Bytes wad = BuildWad({Lump("HELLO", HelloBlock()), Lump("ZEROS", ZerosBlock())});
+    Bytes lumpOutside = wad;
+    WriteInt(lumpOutside, 12 + 4, 100000); // the first entry's size
+    const std::vector<Bytes> refused = {TextBytes("IWAD"), TextBytes("not a WAD at all"),
+                                        Bytes(wad.begin(), wad.end() - 1), lumpOutside};
+    const size_t before = OpenDescriptors();
+    for (int round = 0; round < 25; ++round)
+        for (const Bytes& bytes : refused) {
+            WriteFileBytes("b.wad", bytes);
+            ASSERT_EQ(RunUnlumpressCapturing({"-verify", "a.lmp", "b.wad"}).status, 1);
+        }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// ---------------------------------------------------------------------------------------
+// Outputs that already exist: both programs share the replacing file.
+
+struct Program {
+    const char* name;
+    std::function<void()> arrange; // writes the input "in"
+    std::function<RunResult(const std::string& output)> run;
+};
+
+const Program kLumpress{"Lumpress",
+                        [] { WriteFileBytes("in.x", BuildWad({Lump("HELLO", HelloBlock())})); },
+                        [](const std::string& output) {
+                            return RunLumpressCapturing({"in.x", output});
+                        }};
+const Program kUnlumpress{"Unlumpress", [] { WriteSmallArchive("in.x"); },
+                          [](const std::string& output) {
+                              return RunUnlumpressCapturing({"in.x", output});
+                          }};
+
+struct ModeCase {
+    const char* what;
+    const Program* program;
+    mode_t mode;
+};
+
+class ExistingOutput : public InTemporaryDirectory,
+                       public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ExistingOutput, IsReplacedAndKeepsItsPermissions) {
+    const ModeCase& row = GetParam();
+    row.program->arrange();
+    WriteFileBytes("out.x", TextBytes("earlier"));
+    ASSERT_EQ(chmod("out.x", row.mode), 0);
+    EXPECT_EQ(row.program->run("out.x").status, 0);
+    struct stat status;
+    ASSERT_EQ(stat("out.x", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, row.mode);
+    EXPECT_NE(ReadFileBytes("out.x"), TextBytes("earlier"));
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"in.x", "out.x"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput,
+                         ::testing::Values(ModeCase{"Lumpress_private", &kLumpress, 0600},
+                                           ModeCase{"Lumpress_group", &kLumpress, 0660},
+                                           ModeCase{"Unlumpress_private", &kUnlumpress, 0600},
+                                           ModeCase{"Unlumpress_group", &kUnlumpress, 0640}),
+                         CaseName());
+
+// Reads a named pipe to its end on a thread of its own. The reader opens at once, with
+// a writer of its own held open, so that neither the program nor the test waits for the
+// other; the end comes once the program has closed the pipe (or never opened it) and
+// Finish() closes the held writer.
+class PipeReader {
+  public:
+    explicit PipeReader(const std::string& name)
+        : reading_(open(name.c_str(), O_RDONLY | O_NONBLOCK)),
+          held_(open(name.c_str(), O_WRONLY | O_NONBLOCK)) {
+        fcntl(reading_, F_SETFL, 0);
+        thread_ = std::thread([this] { ReadToEnd(); });
+    }
+    Bytes Finish() {
+        close(held_);
+        thread_.join();
+        close(reading_);
+        return bytes_;
+    }
+
+  private:
+    void ReadToEnd() {
+        uint8_t buffer[4096];
+        ssize_t count;
+        while ((count = read(reading_, buffer, sizeof buffer)) > 0)
+            bytes_.insert(bytes_.end(), buffer, buffer + count);
+    }
+
+    int reading_;
+    int held_;
+    Bytes bytes_;
+    std::thread thread_;
+};
+
+struct PipeCase {
+    const char* what;
+    const Program* program;
+    int status;
+    std::string lastLine; // of the program's output
+};
+
+class PipeOutput : public InTemporaryDirectory, public ::testing::WithParamInterface<PipeCase> {};
+
+// Unlumpress writes in order and so streams its WAD into the pipe; Lumpress writes its
+// header last and cannot, which it reports. Either way the pipe stays a pipe.
+TEST_P(PipeOutput, IsWrittenInPlaceOrRefusedAndStaysAPipe) {
+    const PipeCase& row = GetParam();
+    row.program->arrange();
+    ASSERT_EQ(mkfifo("out.pipe", 0600), 0);
+    PipeReader reader("out.pipe");
+    const RunResult run = row.program->run("out.pipe");
+    const Bytes received = reader.Finish();
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1), row.lastLine);
+    struct stat status;
+    ASSERT_EQ(stat("out.pipe", &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"in.x", "out.pipe"}));
+    if (row.status == 0) {
+        ASSERT_EQ(row.program->run("out.file").status, 0);
+        EXPECT_EQ(received, ReadFileBytes("out.file"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PipeOutput,
+    ::testing::Values(PipeCase{"Lumpress", &kLumpress, 1, "error writing output file\n"},
+                      PipeCase{"Unlumpress", &kUnlumpress, 0, "restored 2 lumps into out.pipe\n"}),
+    CaseName());
+
+// ---------------------------------------------------------------------------------------
+// A run ended by a signal while it writes leaves the earlier output and no temporary file.
+
+// An archive whose 1,500 lumps of 1 MiB share one stored stream: restoring it writes for
+// long enough to be interrupted.
+void WriteLongRestore(const std::string& name) {
+    WriteArchiveOf({Lump("ZEROS", Bytes(kMiB, 0))}, name);
+    const Bytes one = ReadFileBytes(name);
+    const int32_t directory = ReadInt32(one.data() + 8);
+    Bytes archive(one.begin(), one.begin() + directory);
+    constexpr int32_t kLumps = 1500;
+    for (int32_t i = 0; i < kLumps; ++i)
+        archive.insert(archive.end(), one.begin() + directory, one.end());
+    WriteInt(archive, 4, kLumps);
+    WriteFileBytes(name, archive);
+}
+
+// A WAD whose 3,000 entries share 256 KiB of data: compressing it takes long enough.
+void WriteLongCompression(const std::string& name) {
+    std::vector<TestLump> lumps = {Lump("DATA", Periodic(251, 1044))};
+    Bytes wad = BuildWad(lumps);
+    const Bytes entry(wad.end() - WadEntry::kSize, wad.end());
+    constexpr int32_t kEntries = 3000;
+    for (int32_t i = 1; i < kEntries; ++i)
+        wad.insert(wad.end(), entry.begin(), entry.end());
+    WriteInt(wad, 4, kEntries);
+    WriteFileBytes(name, wad);
+}
+
+bool TemporaryFileExists() {
+    for (const std::string& name : FilesInCurrentDirectory())
+        if (name.rfind("lumpress", 0) == 0 && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            return true;
+    return false;
+}
+
+// Starts `program`, waits until its temporary file exists, sends `signal` and returns
+// the status of the ended process.
+int InterruptedWhileWriting(const char* program, const std::vector<std::string>& arguments,
+                            int signal) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!TemporaryFileExists() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+struct SignalCase {
+    const char* what;
+    int signal;
+    bool lumpress;
+};
+
+class EndedBySignal : public InTemporaryDirectory,
+                      public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(EndedBySignal, LeavesTheEarlierOutputAndNoTemporaryFile) {
+    const SignalCase& row = GetParam();
+    const char* program = row.lumpress ? LUMPRESS_PATH : UNLUMPRESS_PATH;
+    if (row.lumpress)
+        WriteLongCompression("in.x");
+    else
+        WriteLongRestore("in.x");
+    WriteFileBytes("out.x", TextBytes("earlier"));
+    const int status = InterruptedWhileWriting(program, {"in.x", "out.x"}, row.signal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"in.x", "out.x"}));
+    EXPECT_EQ(ReadFileBytes("out.x"), TextBytes("earlier"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndedBySignal,
+                         ::testing::Values(SignalCase{"Unlumpress_SIGINT", SIGINT, false},
+                                           SignalCase{"Unlumpress_SIGTERM", SIGTERM, false},
+                                           SignalCase{"Unlumpress_SIGHUP", SIGHUP, false},
+                                           SignalCase{"Unlumpress_SIGPIPE", SIGPIPE, false},
+                                           SignalCase{"Lumpress_SIGTERM", SIGTERM, true}),
+                         CaseName());
+
+} // namespace
