@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace {
 
 constexpr int32_t kWindowReach = 2047; // farthest distance a match may have
@@ -39,8 +41,8 @@ class TokenWriter {
         assert(length >= 2 && length <= kLongestMatch && length <= distance);
         const uint32_t word = (static_cast<uint32_t>(distance - 1) << 5) | (length - 1);
         *flagByte_ |= mask_;
-        *out_++ = static_cast<uint8_t>(word & 0xFF);
-        *out_++ = static_cast<uint8_t>(word >> 8);
+        WriteLittleEndian16(out_, static_cast<uint16_t>(word));
+        out_ += 2;
         mask_ >>= 1;
     }
     int32_t Written() const { return static_cast<int32_t>(out_ - start_); }
@@ -456,7 +458,7 @@ LzDecodeResult LzDecompress(uint8_t* destination, int32_t room, const uint8_t* s
         if (flags & mask) {
             if (end - in < 2)
                 return {produced, LzDamage::CutMatch};
-            const uint32_t word = in[0] | (uint32_t{in[1]} << 8);
+            const uint32_t word = ReadLittleEndian16(in);
             const int32_t matchLength = static_cast<int32_t>(word & 31) + 1;
             const int32_t distance = static_cast<int32_t>(word >> 5) + 1;
             if (distance > produced)

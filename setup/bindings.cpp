@@ -52,8 +52,9 @@ int ReadBinding(SettingsKey key, const char* format, const char* action, int def
 
 // A button that the device does not offer keeps whatever the registry holds.
 void WriteButtonBinding(SettingsKey key, const char* format, const char* action, int button) {
-    if (button != ButtonNotOffered)
+    if (button != ButtonNotOffered) {
         WriteDwordSetting(key, ValueName(format, action).text, button);
+    }
 }
 
 } // namespace
@@ -68,18 +69,21 @@ void LoadBindings(SettingsKey key) {
         MouseButtonBindings[k] = ReadBinding(key, "mouseb_%s", row.name, row.mouseDefault);
         JoystickButtonBindings[k] = ReadBinding(key, "joyb_%s", row.name, row.joystickDefault);
     }
-    for (int s = 0; s < SwitchCount; ++s)
+    for (int s = 0; s < SwitchCount; ++s) {
         Switches[s] = ReadDwordSetting(key, SwitchTable[s].valueName, SwitchTable[s].defaultValue);
+    }
 }
 
 void SaveBindings(SettingsKey key) {
-    for (int k = 0; k < KeyActionCount; ++k)
+    for (int k = 0; k < KeyActionCount; ++k) {
         WriteDwordSetting(key, ValueName("key_%s", KeyActionTable[k].name).text, KeyBindings[k]);
+    }
     for (int k = 0; k < ButtonActionCount; ++k) {
         const char* action = ButtonActionTable[k].name;
         WriteButtonBinding(key, "mouseb_%s", action, MouseButtonBindings[k]);
         WriteButtonBinding(key, "joyb_%s", action, JoystickButtonBindings[k]);
     }
-    for (int s = 0; s < SwitchCount; ++s)
+    for (int s = 0; s < SwitchCount; ++s) {
         WriteDwordSetting(key, SwitchTable[s].valueName, Switches[s]);
+    }
 }

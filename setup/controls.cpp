@@ -90,8 +90,9 @@ void AppendKeyRows(TemplateBlock& block) {
 
 // A device that does not offer the action's button gets no field for it.
 void AppendButtonField(TemplateBlock& block, int binding, short x, short y, WORD id) {
-    if (binding != ButtonNotOffered)
+    if (binding != ButtonNotOffered) {
         AppendItem(block, {nullptr, x, y, 28, 12, NumberFieldStyle, id, EditClass});
+    }
 }
 
 void AppendButtonRows(TemplateBlock& block) {
@@ -126,17 +127,20 @@ void ShowKeyName(HWND dialog, int k) {
 }
 
 void ShowButtonField(HWND dialog, int id, int binding) {
-    if (binding == ButtonNotOffered)
+    if (binding == ButtonNotOffered) {
         return;
+    }
     SetDlgItemInt(dialog, id, static_cast<UINT>(binding), TRUE);
     SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, 2, 0);
 }
 
 void ShowBindings(HWND dialog) {
-    for (int k = 0; k < KeyActionCount; ++k)
+    for (int k = 0; k < KeyActionCount; ++k) {
         ShowKeyName(dialog, k);
-    for (const SwitchBox& box : SwitchBoxes)
+    }
+    for (const SwitchBox& box : SwitchBoxes) {
         ShowNumberInBox(dialog, box.id, Switches[box.value], box.checkedWhenZero);
+    }
     for (int k = 0; k < ButtonActionCount; ++k) {
         ShowButtonField(dialog, MouseFieldId(k), MouseButtonBindings[k]);
         ShowButtonField(dialog, JoystickFieldId(k), JoystickButtonBindings[k]);
@@ -145,8 +149,9 @@ void ShowBindings(HWND dialog) {
 
 // Out-of-range numbers are not refused: they become NoButton. Empty text reads as 0.
 void StoreButtonField(HWND dialog, int id, int& binding, int limit) {
-    if (binding == ButtonNotOffered)
+    if (binding == ButtonNotOffered) {
         return;
+    }
     const int number = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
     binding = number >= limit ? NoButton : number;
 }
@@ -157,8 +162,9 @@ void StoreBindings(HWND dialog) {
         StoreButtonField(dialog, JoystickFieldId(k), JoystickButtonBindings[k],
                          JoystickButtonLimit);
     }
-    for (const SwitchBox& box : SwitchBoxes)
+    for (const SwitchBox& box : SwitchBoxes) {
         Switches[box.value] = NumberInBox(dialog, box.id, box.checkedWhenZero);
+    }
 }
 
 // ---- Controls dialog: messages -----------------------------------------------------
@@ -166,8 +172,9 @@ void StoreBindings(HWND dialog) {
 // The key action whose button has this id, or -1 for any other control.
 int KeyActionOfButton(int id) {
     const int offset = id - IDC_KEY_BUTTON_FIRST;
-    if (offset < 0 || offset >= 2 * KeyActionCount || offset % 2 != 0)
+    if (offset < 0 || offset >= 2 * KeyActionCount || offset % 2 != 0) {
         return -1;
+    }
     return offset / 2;
 }
 
@@ -175,8 +182,9 @@ int KeyActionOfButton(int id) {
 // could not be created, which must not become a binding.
 void PickKey(HWND dialog, int k) {
     const int picked = RunKeyPicker(dialog);
-    if (picked <= 0)
+    if (picked <= 0) {
         return;
+    }
     KeyBindings[k] = picked;
     ShowKeyName(dialog, k);
 }
@@ -194,8 +202,9 @@ INT_PTR OnControlsCommand(HWND dialog, int id, int notification) {
         return FALSE;
     }
     const int k = KeyActionOfButton(id);
-    if (k < 0 || notification != BN_CLICKED)
+    if (k < 0 || notification != BN_CLICKED) {
         return FALSE;
+    }
     PickKey(dialog, k);
     return TRUE;
 }

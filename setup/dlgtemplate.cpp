@@ -4,11 +4,11 @@
 // a null position (bytes already written for it stay inside the block).
 #include "dlgtemplate.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "launch.h"
 #include "little_endian.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ascii.h"
 
-#include <cstring>
+#include <cstdio>
 
 // Every key that is neither a letter nor a digit, each code once.
 const KeyNameRow KeyNameTable[] = {
@@ -19,29 +19,35 @@ const KeyNameRow KeyNameTable[] = {
     {0xEC, "KP6"}, {0xED, "KP7"},  {0xEE, "KP8"},   {0xEF, "KP9"},   {0, nullptr},
 };
 
+namespace {
+
 // The one character that names a letter (in upper case) or a digit key, else 0.
-static char CharacterKeyName(int keyCode) {
-    if (IsAsciiLower(keyCode))
+char CharacterKeyName(int keyCode) {
+    if (IsAsciiLower(keyCode)) {
         return AsciiUpper(static_cast<char>(keyCode));
-    if (keyCode >= '0' && keyCode <= '9')
+    }
+    if (keyCode >= '0' && keyCode <= '9') {
         return static_cast<char>(keyCode);
+    }
     return '\0';
 }
 
-static const char* TableKeyName(int keyCode) {
+const char* TableKeyName(int keyCode) {
     for (const KeyNameRow* row = KeyNameTable; row->name; ++row) {
-        if (row->keyCode == keyCode)
+        if (row->keyCode == keyCode) {
             return row->name;
+        }
     }
     return "Unknown";
 }
 
+} // namespace
+
 void KeyName(int keyCode, char* destination) {
     const char character = CharacterKeyName(keyCode);
     if (character) {
-        destination[0] = character;
-        destination[1] = '\0';
+        std::snprintf(destination, KeyNameSize, "%c", character);
     } else {
-        std::strcpy(destination, TableKeyName(keyCode));
+        std::snprintf(destination, KeyNameSize, "%s", TableKeyName(keyCode));
     }
 }

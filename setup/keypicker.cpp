@@ -67,8 +67,9 @@ PictureSize AppendKeyboard(TemplateBlock& block) {
         if (element < -1) {
             units = -element;
         } else {
-            if (element > 0)
+            if (element > 0) {
                 AppendKey(block, i, x, y, units);
+            }
             x = static_cast<short>(x + KeyUnit * units);
             units = 1;
         }
@@ -94,10 +95,11 @@ HGLOBAL BuildKeyPickerTemplate() {
 
 void OnKeyPickerCommand(HWND dialog, int id) {
     const int index = id - IDC_PICKER_KEY_FIRST;
-    if (id == IDCANCEL)
+    if (id == IDCANCEL) {
         EndDialog(dialog, 0);
-    else if (index > 0 && index < static_cast<int>(std::size(KeyPickerLayout)))
+    } else if (index > 0 && index < static_cast<int>(std::size(KeyPickerLayout))) {
         EndDialog(dialog, KeyPickerLayout[index]);
+    }
 }
 
 // Ends the dialog with 0 for Escape, with the key code of the clicked key otherwise.

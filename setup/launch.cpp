@@ -1,14 +1,15 @@
 // The program's entry, the game's command line and its detached start, and the one
 // message the program ever shows.
+#include "launch.h"
+
+#include "check_box.h"
+#include "main_dialog.h"
+#include "resource.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "check_box.h"
-#include "launch.h"
-#include "main_dialog.h"
-#include "resource.h"
 
 HINSTANCE ProgramInstance;
 char LaunchCommandLine[LaunchCommandLineSize];
@@ -62,7 +63,9 @@ void BuildLaunchCommandLine(HWND mainDialog) {
     GetDlgItemTextA(mainDialog, IDC_PARAMETERS, LaunchCommandLine + GameProgramLength,
                     ParametersSize);
     if (IsChecked(mainDialog, IDC_NETGAME)) {
-        std::strcat(LaunchCommandLine, NetgameOption);
+        const std::size_t length = std::strlen(LaunchCommandLine);
+        std::snprintf(LaunchCommandLine + length, sizeof LaunchCommandLine - length, "%s",
+                      NetgameOption);
     }
 }
 

@@ -2,9 +2,6 @@
 // the main settings shown in it.
 #include "main_dialog.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "ascii.h"
 #include "bindings.h"
 #include "check_box.h"
@@ -16,6 +13,9 @@
 #include "resolution.h"
 #include "resource.h"
 #include "tooltips.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,15 +48,17 @@ const MainSetting MainSettings[] = {
 };
 
 void ShowSetting(HWND dialog, const MainSetting& setting, int value) {
-    if (setting.control == UnsignedNumber)
+    if (setting.control == UnsignedNumber) {
         SetDlgItemInt(dialog, setting.controlId, static_cast<UINT>(value), FALSE);
-    else
+    } else {
         ShowNumberInBox(dialog, setting.controlId, value, setting.control == CheckedWhenZero);
+    }
 }
 
 int SettingShown(HWND dialog, const MainSetting& setting) {
-    if (setting.control == UnsignedNumber)
+    if (setting.control == UnsignedNumber) {
         return static_cast<int>(GetDlgItemInt(dialog, setting.controlId, nullptr, FALSE));
+    }
     return NumberInBox(dialog, setting.controlId, setting.control == CheckedWhenZero);
 }
 
@@ -95,9 +97,10 @@ void SaveRendererChoice(HWND combo, SettingsKey key) {
 
 void LoadMainSettings(HWND dialog) {
     SettingsKey key = OpenSettingsKey(MainKeyPath);
-    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting)
+    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting) {
         ShowSetting(dialog, *setting,
                     ReadDwordSetting(key, setting->valueName, setting->defaultValue));
+    }
     LoadBindings(key);
     LoadResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
     LoadRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
@@ -110,8 +113,9 @@ void SaveMainSettings(HWND dialog) {
         return;
     }
     SaveResolution(GetDlgItem(dialog, IDC_RESOLUTION), key);
-    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting)
+    for (const MainSetting* setting = MainSettings; setting->valueName; ++setting) {
         WriteDwordSetting(key, setting->valueName, SettingShown(dialog, *setting));
+    }
     SaveRendererChoice(GetDlgItem(dialog, IDC_DLL), key);
     SaveBindings(key);
     CloseSettingsKey(key);

@@ -65,8 +65,9 @@ void FormatNodeName(char (&name)[NodeNameSize], int node) {
 
 void LoadNumberFields(HWND dialog, SettingsKey key) {
     for (const NumberField* field = NumberFields; field->name; ++field) {
-        if (field->typingLimit)
+        if (field->typingLimit) {
             SendDlgItemMessageA(dialog, field->id, EM_LIMITTEXT, field->typingLimit, 0);
+        }
         int value = ReadDwordSetting(key, field->name, field->defaultValue);
         SetDlgItemInt(dialog, field->id, static_cast<UINT>(value), FALSE);
     }
@@ -97,26 +98,30 @@ void SaveNodes(HWND dialog, SettingsKey key, SettingsKey stored) {
 
 // Each box as stored, without the interlock: views without Drone stay as they are.
 void LoadViewBoxes(HWND dialog, DWORD flags) {
-    if (flags & DroneFlag)
+    if (flags & DroneFlag) {
         CheckDlgButton(dialog, IDC_DRONE, BST_CHECKED);
+    }
     for (const FlagButton* box = ViewBoxes; box->id; ++box) {
-        if (flags & box->flag)
+        if (flags & box->flag) {
             CheckDlgButton(dialog, box->id, BST_CHECKED);
+        }
     }
 }
 
 void LoadGameMode(HWND dialog, DWORD flags) {
     const FlagButton* mode = GameModes;
-    while (mode->flag && !(flags & mode->flag))
+    while (mode->flag && !(flags & mode->flag)) {
         ++mode;
+    }
     CheckDlgButton(dialog, mode->id, BST_CHECKED);
 }
 
 // The first checked entry's bit, or 0 when none is checked.
 DWORD FirstCheckedFlag(HWND dialog, const FlagButton* buttons) {
     for (const FlagButton* button = buttons; button->id; ++button) {
-        if (IsChecked(dialog, button->id))
+        if (IsChecked(dialog, button->id)) {
             return button->flag;
+        }
     }
     return 0;
 }
@@ -129,8 +134,9 @@ DWORD ReadFlags(HWND dialog) {
 // Unchecks every view box but the one with the given id (0 for all of them).
 void UncheckViewsExcept(HWND dialog, int keptId) {
     for (const FlagButton* box = ViewBoxes; box->id; ++box) {
-        if (box->id != keptId)
+        if (box->id != keptId) {
             CheckDlgButton(dialog, box->id, BST_UNCHECKED);
+        }
     }
 }
 
@@ -149,8 +155,9 @@ void LoadNetgameSettings(HWND dialog) {
 // cannot be created.
 void SaveNetgameSettings(HWND dialog) {
     SettingsKey key = CreateSettingsKey(NetgameKeyPath, KEY_SET_VALUE);
-    if (!key)
+    if (!key) {
         return;
+    }
     SettingsKey stored = OpenSettingsKey(NetgameKeyPath);
     SaveNumberFields(dialog, key);
     SaveNodes(dialog, key, stored);
@@ -161,13 +168,15 @@ void SaveNetgameSettings(HWND dialog) {
 
 // The view interlock. Each is called after the clicked box has toggled itself.
 void OnDroneClicked(HWND dialog) {
-    if (!IsChecked(dialog, IDC_DRONE))
+    if (!IsChecked(dialog, IDC_DRONE)) {
         UncheckViewsExcept(dialog, 0);
+    }
 }
 
 void OnViewClicked(HWND dialog, int id) {
-    if (!IsChecked(dialog, id))
+    if (!IsChecked(dialog, id)) {
         return;
+    }
     CheckDlgButton(dialog, IDC_DRONE, BST_CHECKED);
     UncheckViewsExcept(dialog, id);
 }
@@ -209,8 +218,9 @@ INT_PTR CALLBACK NetgameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 } // namespace
 
 void RunNetgameDialog(HWND mainDialog) {
-    if (!IsChecked(mainDialog, IDC_NETGAME))
+    if (!IsChecked(mainDialog, IDC_NETGAME)) {
         return;
+    }
     DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_NETGAME), mainDialog, NetgameDialogProc,
                     0);
 }

@@ -1,11 +1,11 @@
 // The resolution combo box: the offered resolutions, and the stored width and height
 // shown as a list entry or as the combo's own text and read back from either.
+#include "resolution.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "resolution.h"
 
 namespace {
 

@@ -54,8 +54,10 @@ void CreateTooltips(HWND mainDialog) {
     TooltipWindow = CreateWindowExA(0, "tooltips_class32", nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mainDialog,
                                     nullptr, ProgramInstance, nullptr);
-    if (!TooltipWindow)
+    if (!TooltipWindow) {
         return;
-    for (const TooltipRow* row = TooltipTable; row->text; ++row)
+    }
+    for (const TooltipRow* row = TooltipTable; row->text; ++row) {
         AddTooltip(mainDialog, row->controlId, row->text);
+    }
 }

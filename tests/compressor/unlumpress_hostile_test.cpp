@@ -294,29 +294,39 @@ struct ModeCase {
     const char* what;
     const Program* program;
     mode_t mode;
+    uid_t owner; // given to the earlier file when not 0; only a privileged run may
 };
 
 class ExistingOutput : public InTemporaryDirectory,
                        public ::testing::WithParamInterface<ModeCase> {};
 
-TEST_P(ExistingOutput, IsReplacedAndKeepsItsPermissions) {
+TEST_P(ExistingOutput, IsReplacedKeepingItsPermissionsAndOwner) {
     const ModeCase& row = GetParam();
     row.program->arrange();
     WriteFileBytes("out.x", TextBytes("earlier"));
     ASSERT_EQ(chmod("out.x", row.mode), 0);
+    if (row.owner != 0 && chown("out.x", row.owner, row.owner) != 0)
+        GTEST_SKIP() << "only a privileged run may give a file to another owner";
     EXPECT_EQ(row.program->run("out.x").status, 0);
     struct stat status;
     ASSERT_EQ(stat("out.x", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, row.mode);
+    if (row.owner != 0) {
+        EXPECT_EQ(status.st_uid, row.owner);
+        EXPECT_EQ(status.st_gid, row.owner);
+    }
     EXPECT_NE(ReadFileBytes("out.x"), TextBytes("earlier"));
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"in.x", "out.x"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput,
-                         ::testing::Values(ModeCase{"Lumpress_private", &kLumpress, 0600},
-                                           ModeCase{"Lumpress_group", &kLumpress, 0660},
-                                           ModeCase{"Unlumpress_private", &kUnlumpress, 0600},
-                                           ModeCase{"Unlumpress_group", &kUnlumpress, 0640}),
+                         ::testing::Values(ModeCase{"Lumpress_private", &kLumpress, 0600, 0},
+                                           ModeCase{"Lumpress_group", &kLumpress, 0660, 0},
+                                           ModeCase{"Lumpress_other_owner", &kLumpress, 0640, 4321},
+                                           ModeCase{"Unlumpress_private", &kUnlumpress, 0600, 0},
+                                           ModeCase{"Unlumpress_group", &kUnlumpress, 0640, 0},
+                                           ModeCase{"Unlumpress_other_owner", &kUnlumpress, 0600,
+                                                    4321}),
                          CaseName());
 
 // Reads a named pipe to its end on a thread of its own. The reader opens at once, with

@@ -31,7 +31,8 @@ void CheckText(const char* actual, const char* expected, const char* what, const
 // (calls_on_model.cpp, calls_on_windows.cpp):
 void ResetState();               // a fresh model, or the cases' registry key removed
 void Click(HWND dialog, int id); // a user's click on a button
-extern const char* const RunsOn; // "model" or "windows"
+void Type(HWND dialog, int id, const char* text); // a user's typing over a field's text
+extern const char* const RunsOn;                  // "model" or "windows"
 
 } // namespace calls
 

@@ -14,4 +14,8 @@ void Click(HWND dialog, int id) {
     host::Click(dialog, id);
 }
 
+void Type(HWND dialog, int id, const char* text) {
+    host::Type(dialog, id, text);
+}
+
 } // namespace calls

@@ -14,4 +14,12 @@ void Click(HWND dialog, int id) {
     SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
 }
 
+// The whole text selected, then one character after the other, as keys would give them.
+void Type(HWND dialog, int id, const char* text) {
+    SendDlgItemMessageA(dialog, id, EM_SETSEL, 0, -1);
+    for (const char* c = text; *c; ++c) {
+        SendDlgItemMessageA(dialog, id, WM_CHAR, static_cast<unsigned char>(*c), 1);
+    }
+}
+
 } // namespace calls

@@ -1,7 +1,7 @@
 // Plain Win32 calls whose answers the setup program relies on, checked alike on our
 // model (natively) and on the real platform (under Wine): reading numbers from
-// fields, radio groups, a combo box's selection, registry value types and sizes, and
-// the 8-bit to UTF-16 conversion. Where the two differ in a way the program does not
+// fields, their modified flag, radio groups, a combo box's selection, registry value types and
+// sizes, and the 8-bit to UTF-16 conversion. Where the two differ in a way the program does not
 // depend on, the case says so with KNOWN_DIFFERENCE.
 #include "calls_check.h"
 #include "template_writer.h"
@@ -138,6 +138,23 @@ CALL_CASE(AutoRadioButtonsClearOnlyTheirOwnGroup) {
         CHECK_NUMBER(commands[i].first, clicks[i].first);
         CHECK_NUMBER(commands[i].second, clicks[i].second);
     }
+}
+
+// A save leaves a stored value alone when the user did not type into its field.
+CALL_CASE(AFieldIsModifiedByTypingButNotByTheProgram) {
+    TemplateWriter w = PlainDialog(1);
+    w.Item(Child | ES_AUTOHSCROLL, 0, 0, 80, 12, 10, EditAtom, "");
+    RunInDialog(w, [](HWND dialog) {
+        SetDlgItemTextA(dialog, 10, "12");
+        CHECK_NUMBER(SendDlgItemMessageA(dialog, 10, EM_GETMODIFY, 0, 0), FALSE);
+        calls::Type(dialog, 10, "34");
+        CHECK_NUMBER(SendDlgItemMessageA(dialog, 10, EM_GETMODIFY, 0, 0), TRUE);
+        char text[8];
+        GetDlgItemTextA(dialog, 10, text, sizeof text);
+        CHECK_TEXT(text, "34");
+        SetDlgItemTextA(dialog, 10, "56");
+        CHECK_NUMBER(SendDlgItemMessageA(dialog, 10, EM_GETMODIFY, 0, 0), FALSE);
+    });
 }
 
 // The main dialog's resolution box: a drop-down whose own text may be no entry.

@@ -44,3 +44,23 @@ scenario_lumpress_usage() {
         "Usage: LUMPRESS <infile> <outfile> [-fast]" "Note infile and outfile MUST be different"
     expect_eq "files" "$(ls)" "$(printf '%s\n' Varnix.exe VarnixSetup.exe usage.out | sort)"
 }
+
+# Ctrl+C while Unlumpress writes: its console handler removes the temporary file, and
+# the earlier output stays as it was. The archive holds 1,024 lumps of 1 MiB of zeros
+# that share one stored stream, so that the restore lasts long enough to be interrupted.
+scenario_unlumpress_ctrl_c_leaves_no_temporary_file() {
+    { printf 'IWAD\001\000\000\000\014\000\020\000'; head -c 1048576 /dev/zero
+      printf '\014\000\000\000\000\000\020\000ZEROS\000\000\000'; } >one.wad
+    run_console Lumpress -fast one.wad one.lmp >/dev/null
+    tail -c 20 one.lmp >entries
+    for _ in 1 2 3 4 5 6 7 8 9 10; do cat entries entries >doubled && mv doubled entries; done
+    { printf 'LMPZ\000\004\000\000'; head -c -20 one.lmp | tail -c +9; cat entries; } >long.lmp
+    echo earlier >out.wad
+    "$WINE" "$E2E_BUILD/compressor/Unlumpress.exe" long.lmp out.wad >/dev/null &
+    local unlumpress=$!
+    wait_for_file lumpress0.tmp
+    kill -INT "$unlumpress"
+    wait "$unlumpress" || true
+    expect_eq "temporary files" "$(ls ./*.tmp 2>/dev/null)" ""
+    expect_eq "earlier output" "$(cat out.wad)" "earlier"
+}
