@@ -1,12 +1,17 @@
-// Lumpress benchmark, on real WAD files:
-//  - time and peak memory of Lumpress in normal and in fast mode, per file, against the
-//    goal of at most three times the largest lump plus 16 MiB;
-//  - the same file through `gzip -9` and `xz -9`, and the ratio of our time to theirs;
+// Lumpress benchmark, on real WAD files, every figure from one run:
+//  - time and peak memory of Lumpress in normal and in fast mode, per file, on the
+//    machine's core count of threads and on one, and the speed-up of the threads;
+//  - the same file through `gzip -9`, `zstd -3` and `lz4 -9`, and the ratio of our time
+//    to theirs, against the goals: fast mode no slower than `zstd -3`, normal mode at
+//    most 1.2 times as slow;
+//  - peak memory against the bound of (threads + 2) times the largest lump plus 16 MiB;
 //  - the speed of the production match finder against the exhaustive one, on a fixed
 //    sample of lumps (both streams are also compared byte for byte).
 // Every command runs as a child process measured with wait4(): wall time, CPU time (user
 // plus system) and peak resident memory. Each is run `repeat` times and the fastest run
-// is kept, which steadies the figures on a shared machine.
+// is kept, which steadies the figures on a shared machine; the ratios of figures taken
+// side by side in one run are steadier still.
+#include "lump_compressor.h"
 #include "lz.h"
 #include "wad.h"
 
@@ -106,36 +111,62 @@ Wad LoadWad(const std::string& name, bool withLumps) {
     return wad;
 }
 
-void PrintRow(const char* what, const Measure& measure) {
-    std::printf("  %-16s wall %7.3f s   cpu %7.3f s   peak %7.1f MiB\n", what, measure.wallSeconds,
-                measure.cpuSeconds, measure.peakMiB);
+void PrintRow(const std::string& what, const Measure& measure) {
+    std::printf("  %-26s wall %7.3f s   cpu %7.3f s   peak %7.1f MiB\n", what.c_str(),
+                measure.wallSeconds, measure.cpuSeconds, measure.peakMiB);
+}
+
+// Wall-time ratios, which the goals are about, and CPU-time ratios, which a busy machine
+// disturbs less.
+void PrintRatios(const char* what, const Measure& ours, const Measure& gzip, const Measure& zstd,
+                 const Measure& lz4, double zstdGoal) {
+    std::printf("  %-6s wall: / gzip -9 %.3f   / zstd -3 %.2f (goal <= %.1f: %s)   / lz4 -9 %.2f\n",
+                what, ours.wallSeconds / gzip.wallSeconds, ours.wallSeconds / zstd.wallSeconds,
+                zstdGoal, ours.wallSeconds <= zstdGoal * zstd.wallSeconds ? "met" : "MISSED",
+                ours.wallSeconds / lz4.wallSeconds);
+    std::printf("  %-6s cpu:  / gzip -9 %.3f   / zstd -3 %.2f   / lz4 -9 %.2f\n", "",
+                ours.cpuSeconds / gzip.cpuSeconds, ours.cpuSeconds / zstd.cpuSeconds,
+                ours.cpuSeconds / lz4.cpuSeconds);
+}
+
+// Lumpress with `threads` threads, in fast mode or not.
+Measure MeasureLumpress(const std::string& lumpress, int threads, bool fast,
+                        const std::string& wadName, const std::string& archive, int repeat) {
+    std::vector<std::string> arguments{lumpress, "-j", std::to_string(threads), wadName, archive};
+    if (fast)
+        arguments.push_back("-fast");
+    return Fastest(arguments, repeat);
 }
 
 void BenchFile(const std::string& lumpress, const std::string& wadName, const std::string& work,
-               int repeat) {
+               int threads, int repeat) {
     const Wad wad = LoadWad(wadName, false);
-    const double goalMiB = 3.0 * wad.largest / (1024.0 * 1024.0) + 16.0;
     std::printf("%s: %zu lumps, largest %d bytes\n", wadName.c_str(), wad.entries.size(),
                 wad.largest);
     const std::string archive = work + "/lumpress-bench-" + std::to_string(getpid()) + ".lmp";
-    const Measure normal = Fastest({lumpress, wadName, archive}, repeat);
-    const Measure fast = Fastest({lumpress, "-fast", wadName, archive}, repeat);
+    const Measure normal = MeasureLumpress(lumpress, threads, false, wadName, archive, repeat);
+    const Measure fast = MeasureLumpress(lumpress, threads, true, wadName, archive, repeat);
+    const Measure normalOne = MeasureLumpress(lumpress, 1, false, wadName, archive, repeat);
+    const Measure fastOne = MeasureLumpress(lumpress, 1, true, wadName, archive, repeat);
     const Measure gzip = Fastest({"gzip", "-9", "-c", wadName}, repeat);
-    const Measure xz = Fastest({"xz", "-9", "-c", wadName}, 1);
-    PrintRow("Lumpress", normal);
-    PrintRow("Lumpress -fast", fast);
+    const Measure zstd = Fastest({"zstd", "-3", "-c", "-q", wadName}, repeat);
+    const Measure lz4 = Fastest({"lz4", "-9", "-c", wadName}, repeat);
+    const std::string onThreads = " (" + std::to_string(threads) + " threads)";
+    PrintRow("Lumpress" + onThreads, normal);
+    PrintRow("Lumpress -fast" + onThreads, fast);
+    PrintRow("Lumpress (1 thread)", normalOne);
+    PrintRow("Lumpress -fast (1)", fastOne);
     PrintRow("gzip -9", gzip);
-    PrintRow("xz -9", xz);
-    std::printf("  normal/gzip wall %.3f (goal <= 0.5)   cpu %.3f\n",
-                normal.wallSeconds / gzip.wallSeconds, normal.cpuSeconds / gzip.cpuSeconds);
-    std::printf("  fast/gzip   wall %.3f (goal <= 0.25)  cpu %.3f\n",
-                fast.wallSeconds / gzip.wallSeconds, fast.cpuSeconds / gzip.cpuSeconds);
-    std::printf("  normal/xz   wall %.3f   cpu %.3f;   fast/xz wall %.3f\n",
-                normal.wallSeconds / xz.wallSeconds, normal.cpuSeconds / xz.cpuSeconds,
-                fast.wallSeconds / xz.wallSeconds);
-    std::printf("  peak memory goal < %.1f MiB: normal %s, fast %s\n", goalMiB,
-                normal.peakMiB < goalMiB ? "met" : "MISSED",
-                fast.peakMiB < goalMiB ? "met" : "MISSED");
+    PrintRow("zstd -3", zstd);
+    PrintRow("lz4 -9", lz4);
+    PrintRatios("normal", normal, gzip, zstd, lz4, 1.2);
+    PrintRatios("fast", fast, gzip, zstd, lz4, 1.0);
+    std::printf("  speed-up of %d threads over 1: normal %.2f, fast %.2f (wall)\n", threads,
+                normalOne.wallSeconds / normal.wallSeconds, fastOne.wallSeconds / fast.wallSeconds);
+    const double boundMiB = (threads + 2.0) * wad.largest / (1024.0 * 1024.0) + 16.0;
+    const bool withinBound = std::max(normal.peakMiB, fast.peakMiB) <= boundMiB;
+    std::printf("  peak memory bound %.1f MiB for %d threads: %s\n", boundMiB, threads,
+                withinBound ? "met" : "MISSED");
     std::remove(archive.c_str());
 }
 
@@ -209,8 +240,9 @@ int main(int argc, char** argv) {
     const int repeat = repeatText != nullptr ? std::max(1, std::atoi(repeatText)) : 3;
     const size_t sample = sampleText != nullptr ? std::strtoul(sampleText, nullptr, 10) : 1u << 20;
     const std::string work = std::filesystem::temp_directory_path().string();
+    const int threads = DefaultThreadCount();
     for (int i = 2; i < argc; ++i)
-        BenchFile(argv[1], argv[i], work, repeat);
+        BenchFile(argv[1], argv[i], work, threads, repeat);
     BenchMatchFinders(argv[argc - 1], sample);
     return 0;
 }

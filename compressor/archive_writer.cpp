@@ -4,13 +4,11 @@
 #include "ascii.h"
 #include "console.h"
 #include "file_system.h"
-#include "lz.h"
+#include "lump_compressor.h"
 #include "wad.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
-#include <utility>
 
 namespace {
 
@@ -33,6 +31,7 @@ struct Arguments {
     std::string output;
     bool fast = false;
     bool countWrong = false; // no argument left for the output name, or one left over
+    int threads = 1;
 };
 
 Arguments ParseArguments(const std::vector<std::string>& arguments) {
@@ -57,6 +56,30 @@ Arguments ParseArguments(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+// A thread count from 1 to kMostThreads in plain decimal digits, or 0.
+int ThreadCount(const std::string& text) {
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int count = std::stoi(text);
+    return count <= kMostThreads ? count : 0;
+}
+
+// Takes the first "-j N" pair out of the arguments and sets `threads` to N. It is looked
+// for only where the arguments are two too many for the forms without it, which would
+// print the usage: every form without it reads as it always has.
+void TakeThreadOption(std::vector<std::string>& arguments, int& threads) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        const int count = ThreadCount(arguments[i + 1]);
+        if (arguments[i] == "-j" && count > 0) {
+            threads = count;
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            return;
+        }
+    }
+}
+
 std::string WithWadExtension(const std::string& name) {
     return name.find('.') == std::string::npos ? name + ".WAD" : name;
 }
@@ -75,6 +98,7 @@ class LumpressRun {
 
     void Run(const Arguments& arguments) {
         fast_ = arguments.fast;
+        threads_ = arguments.threads;
         OpenInput(NameFor(arguments.input));
         ReadWadHeader();
         if (arguments.countWrong)
@@ -140,11 +164,11 @@ class LumpressRun {
         if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0)
             FailWriting(out_);
         int32_t runningOffset = kArchiveDataStart;
-        SetUpWorkBuffers();
+        LumpCompressor lumps(input_, fast_, threads_);
         const std::vector<WadEntry>& entries = input_.Entries();
         std::vector<uint8_t> directory(entries.size() * ArchiveEntry::kSize);
         for (size_t i = 0; i < entries.size(); ++i) {
-            const ArchiveEntry stored = StoreLump(entries[i], runningOffset);
+            const ArchiveEntry stored = StoreLump(lumps, i, runningOffset);
             stored.Encode(directory.data() + i * ArchiveEntry::kSize);
             runningOffset += stored.storedSize;
         }
@@ -156,52 +180,27 @@ class LumpressRun {
         WriteOrFail(headerBytes, sizeof headerBytes);
     }
 
-    // Both buffers hold largest * 9 / 8 + 1 bytes, enough for any pass over any lump.
-    void SetUpWorkBuffers() {
-        int32_t largest = 0;
-        for (const WadEntry& entry : input_.Entries())
-            largest = std::max(largest, entry.size);
-        const size_t room = static_cast<size_t>(int64_t{largest} * 9 / 8 + 1);
-        first_.assign(room, 0);
-        second_.assign(room, 0);
-        encoder_.emplace(largest);
-    }
-
-    ArchiveEntry StoreLump(const WadEntry& lump, int32_t runningOffset) {
+    // The line of a lump is printed as its data is written, so that it reads the same
+    // however many threads compress.
+    ArchiveEntry StoreLump(LumpCompressor& lumps, size_t index, int32_t runningOffset) {
+        const WadEntry& lump = input_.Entries()[index];
         ArchiveEntry stored{runningOffset, lump.size, 0, lump.name};
         Print(out_, "Lump:%8.8s, size:%8d, ", PrintableName(lump.name).data(), lump.size);
         if (lump.size <= 0) {
             out_ << "\n";
             return stored;
         }
-        if (!input_.ReadLump(lump, first_.data()))
+        StoredLump result{};
+        if (!lumps.Take(index, result))
             Fail("read failed");
-        const std::pair<const uint8_t*, int32_t> result = CompressLump(lump.size);
-        stored.storedSize = result.second;
-        WriteOrFail(result.first, static_cast<size_t>(result.second));
+        stored.storedSize = result.length;
+        WriteOrFail(result.bytes, static_cast<size_t>(result.length));
         Print(out_, "compressed:%8d(%02d%%)\n", stored.storedSize,
               SavingPercent(stored.storedSize, lump.size));
         return stored;
     }
 
-    // Passes alternate between the two buffers while each one makes the data strictly
-    // smaller (one pass at most in fast mode). Returns where the kept result lies.
-    std::pair<const uint8_t*, int32_t> CompressLump(int32_t size) {
-        uint8_t* current = first_.data();
-        uint8_t* other = second_.data();
-        int32_t length = size;
-        for (;;) {
-            const int32_t compressed = encoder_->Compress(other, current, length);
-            if (compressed >= length)
-                break;
-            std::swap(current, other);
-            length = compressed;
-            if (fast_)
-                break;
-        }
-        return {current, length};
-    }
-
+    // A block of 0 bytes always counts as written.
     void WriteOrFail(const uint8_t* bytes, size_t length) {
         ::WriteOrFail(output_.Stream(), bytes, length, out_);
     }
@@ -218,9 +217,7 @@ class LumpressRun {
     WadFile input_;
     std::string outputName_;
     ReplacingFile output_;
-    std::vector<uint8_t> first_;
-    std::vector<uint8_t> second_;
-    std::optional<LzEncoder> encoder_; // set up with the work buffers
+    int threads_ = 1;
 };
 
 void PrintUsage(std::ostream& out) {
@@ -236,12 +233,18 @@ int SavingPercent(int32_t storedSize, int32_t size) {
 }
 
 int RunLumpress(const std::vector<std::string>& arguments, std::ostream& out) {
-    if (arguments.size() != 2 && arguments.size() != 3) {
+    std::vector<std::string> rest = arguments;
+    int threads = DefaultThreadCount();
+    if (rest.size() == 4 || rest.size() == 5)
+        TakeThreadOption(rest, threads);
+    if (rest.size() != 2 && rest.size() != 3) {
         PrintUsage(out);
         return 1;
     }
     return ExitStatusOf(out, [&] {
+        Arguments parsed = ParseArguments(rest);
+        parsed.threads = threads;
         LumpressRun run(out);
-        run.Run(ParseArguments(arguments));
+        run.Run(parsed);
     });
 }

@@ -106,43 +106,51 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
 // and no match otherwise (LzCompress writes a literal for both). Only the way to the
 // candidates differs:
-//  - Earlier positions are kept in hash chains, one set keyed by the three bytes that a
-//    position begins with and one by its first two bytes. A chain runs from the nearest
-//    position to the farthest, which is the reference's order, so "nearest among equals"
-//    holds as long as a choice is replaced only by a strictly longer agreement.
+//  - Earlier positions are kept in hash chains, keyed by the first two, three and four
+//    bytes that a position begins with. A chain runs from the nearest position to the
+//    farthest, which is the reference's order, so "nearest among equals" holds as long
+//    as a choice is replaced only by a strictly longer agreement.
 //  - A position joins a chain only once all of its key bytes lie before the current
 //    position. A candidate agrees for at most its distance, so one that could agree for
-//    3 bytes or more is at distance 3 or more and is in its three-byte chain by then.
+//    k bytes or more is at distance k or more and is in its k-byte chain by then.
 //  - First the three-byte chain is walked for the longest agreement of 3 or more below
-//    the limit. Only if there is none is the two-byte chain walked, for the nearest
+//    the limit. Once there is a choice, only candidates that agree for 4 bytes or more
+//    can beat it, and the walk goes on along the four-byte chain from its first position
+//    farther than the choice (its nearer ones are in the three-byte chain too, and have
+//    been seen). Only if there is no choice is the two-byte chain walked, for the nearest
 //    candidate that agrees for exactly 2: any candidate that agrees further has just been
 //    seen to reach the limit, and is passed over as the reference passes it over.
 //  - A walk ends at the first position before the window start (chains only go farther
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
 //    limit can beat. Candidates no farther than the best length so far are skipped, and
-//    so is one that differs at the byte just past that length.
+//    so is one that differs in the four bytes that end just past that length.
 // Data made of few byte values (sounds, flat graphics) gives long two-byte chains; the
 // three-byte chains are shorter, and the two-byte walk mostly stops at its first step.
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// Chains of the positions of a block that begin with the same `keyBytes` bytes (or with
-// bytes of the same hash: walkers compare the bytes themselves). The tables serve block
-// after block without being cleared: a position is stored as a stamp, the block's base
-// plus the position, and stamps below the base belong to earlier blocks.
+// Chains of the positions of a block that begin with the same `keyBytes` bytes. Two bytes
+// index the heads directly; three are hashed into `hashBits` bits, so that a chain may
+// also hold positions of other keys (walkers compare the bytes themselves). The tables
+// serve block after block without being cleared: a position is stored as a stamp, the
+// block's base plus the position, and stamps below the base belong to earlier blocks.
 template <int keyBytes> class PositionChains {
+    static_assert(keyBytes >= 2 && keyBytes <= 4, "keys of two to four bytes");
+
   public:
     explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << hashBits, 0) {}
+        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), 0) {}
 
     void BeginBlock(const uint8_t* source, int32_t length) {
-        if (UINT32_MAX - nextBase_ <= static_cast<uint32_t>(length)) {
+        // Stamps of the block before lie more than the window's reach below the base.
+        const uint32_t span = static_cast<uint32_t>(length) + kRingSize;
+        if (UINT32_MAX - nextBase_ <= span) {
             std::fill(heads_.begin(), heads_.end(), 0);
-            nextBase_ = 1;
+            nextBase_ = kRingSize;
         }
         source_ = source;
         base_ = nextBase_;
-        nextBase_ += static_cast<uint32_t>(length);
+        nextBase_ += span;
         nextToInsert_ = 0;
     }
     // Puts every position whose key bytes lie before `here` into its chain.
@@ -152,6 +160,25 @@ template <int keyBytes> class PositionChains {
             previous_[nextToInsert_ & (kRingSize - 1)] = head;
             head = base_ + static_cast<uint32_t>(nextToInsert_);
         }
+    }
+    // Makes `position` the nearest of its chain without linking it to the farther ones:
+    // for a block that is only counted, whose chains are never walked.
+    void SetHead(int32_t position, uint32_t key) {
+        heads_[key] = base_ + static_cast<uint32_t>(position);
+    }
+    // Whether a position of the key lies from 1 to kWindowReach bytes before `here`.
+    bool RecursWithinReach(int32_t here, uint32_t key) const {
+        return heads_[key] - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
+               uint32_t{kWindowReach} - 1;
+    }
+    // The key of the first keyBytes of `bytes`, which hold a block's bytes from the
+    // lowest on, little-endian.
+    uint32_t KeyOfBytes(uint32_t bytes) const {
+        if (keyBytes == 2)
+            return bytes & 0xFFFF;
+        if (keyBytes == 3)
+            bytes &= 0xFFFFFF;
+        return (bytes * 2654435761u) >> hashShift_;
     }
     // The nearest position that begins like `at`; negative when there is none.
     int64_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
@@ -167,20 +194,48 @@ template <int keyBytes> class PositionChains {
     int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
     uint32_t Key(const uint8_t* at) const {
         // Little-endian order, which compilers turn into one load on such machines.
-        uint32_t bytes = at[0] | (uint32_t{at[1]} << 8);
-        if (keyBytes == 3)
-            bytes |= uint32_t{at[2]} << 16;
-        return (bytes * 2654435761u) >> hashShift_;
+        uint32_t bytes = 0;
+        for (int i = 0; i < keyBytes; ++i)
+            bytes |= uint32_t{at[i]} << (8 * i);
+        return KeyOfBytes(bytes);
     }
 
     const uint8_t* source_ = nullptr;
     int hashShift_;
-    uint32_t base_ = 1;
-    uint32_t nextBase_ = 1; // stamp 0 is never a position's
+    uint32_t base_ = kRingSize;
+    uint32_t nextBase_ = kRingSize; // the empty stamp 0 lies out of reach
     std::vector<uint32_t> heads_;
     std::array<uint32_t, kRingSize> previous_;
     int32_t nextToInsert_ = 0;
 };
+
+// The four bytes at `here` in little-endian order, zeros past the end of the block.
+uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
+    if (here + 4 <= length) {
+        uint32_t bytes;
+        std::memcpy(&bytes, source + here, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        bytes = __builtin_bswap32(bytes);
+#endif
+        return bytes;
+    }
+    uint32_t bytes = 0;
+    for (int32_t i = 0; here + i < length; ++i)
+        bytes |= uint32_t{source[here + i]} << (8 * i);
+    return bytes;
+}
+
+// Whether the bytes just up to and at `at` agree: a cheap sign that an agreement might
+// exceed `at` bytes, four bytes in one comparison where there are three before it.
+bool AgreeAround(const uint8_t* candidate, const uint8_t* current, int32_t at) {
+    if (at < 3)
+        return candidate[at] == current[at];
+    uint32_t candidateBytes;
+    uint32_t currentBytes;
+    std::memcpy(&candidateBytes, candidate + at - 3, 4);
+    std::memcpy(&currentBytes, current + at - 3, 4);
+    return candidateBytes == currentBytes;
+}
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
 int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
@@ -215,18 +270,21 @@ int HashBitsFor(int32_t longestBlock) {
 
 class HashChainFinder {
   public:
-    explicit HashChainFinder(int hashBits) : pairs_(hashBits), triples_(hashBits) {}
+    explicit HashChainFinder(int hashBits)
+        : pairs_(hashBits), triples_(hashBits), quads_(hashBits) {}
 
     void BeginBlock(const uint8_t* source, int32_t length) {
         source_ = source;
         pairs_.BeginBlock(source, length);
         triples_.BeginBlock(source, length);
+        quads_.BeginBlock(source, length);
     }
 
     LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
         const int32_t here = static_cast<int32_t>(current - source_);
         pairs_.InsertBefore(here);
         triples_.InsertBefore(here);
+        quads_.InsertBefore(here);
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         const int32_t lowest = static_cast<int32_t>(windowStart - source_);
@@ -234,26 +292,74 @@ class HashChainFinder {
         return longer.position != nullptr ? longer : NearestOfExactlyTwo(current, here, lowest);
     }
 
+    // The chains' heads serve the counts, set with the lag of the key's length so that a
+    // head is the nearest position with the same key at least that far back. A head of
+    // another key (three bytes are hashed) can only make a count larger, which keeps the
+    // answer on the safe side; three bytes are looked up only where their first two
+    // recur, as they must. The block's chains are left unlinked: a pass begins anew.
+    bool PassCannotShrink(const uint8_t* source, int32_t length) {
+        BeginBlock(source, length);
+        const auto n = static_cast<uint32_t>(length);
+        uint32_t bound = 0;                 // 9 * R3 + R2 over the positions seen so far
+        std::array<uint32_t, 4> pairKeys{}; // of the last four positions
+        std::array<uint32_t, 4> tripleKeys{};
+        for (int32_t here = 0; here + 1 < length; ++here) {
+            const uint32_t bytes = BytesAt(source, here, length);
+            const uint32_t pairKey = pairs_.KeyOfBytes(bytes);
+            const uint32_t tripleKey = triples_.KeyOfBytes(bytes);
+            if (here >= 2)
+                pairs_.SetHead(here - 2, pairKeys[(here - 2) & 3]);
+            if (here >= 3)
+                triples_.SetHead(here - 3, tripleKeys[(here - 3) & 3]);
+            pairKeys[here & 3] = pairKey;
+            tripleKeys[here & 3] = tripleKey;
+            if (!pairs_.RecursWithinReach(here, pairKey))
+                continue;
+            bound += here + 2 < length && triples_.RecursWithinReach(here, tripleKey) ? 10 : 1;
+            if (bound > n)
+                return false;
+        }
+        return true;
+    }
+
   private:
+    struct Choice {
+        int32_t length = 2;
+        int64_t position = -1;
+    };
+
+    // Takes the candidate if it agrees for longer than the choice, below the limit; true
+    // once nothing below the limit can beat the choice.
+    bool Consider(int64_t candidate, const uint8_t* current, int32_t here, int32_t limit,
+                  Choice& choice) const {
+        const auto distance = static_cast<int32_t>(here - candidate);
+        if (distance <= choice.length || !AgreeAround(source_ + candidate, current, choice.length))
+            return false;
+        const int32_t agreeing =
+            Agreement(source_ + candidate, current, distance < limit ? distance : limit);
+        if (agreeing >= limit || agreeing <= choice.length)
+            return false;
+        choice = Choice{agreeing, candidate};
+        return agreeing == limit - 1;
+    }
+
     LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
                                  int32_t limit) const {
-        int32_t bestLength = 2;
-        int32_t bestPosition = -1;
-        for (int64_t candidate = triples_.Nearest(current); candidate >= lowest;
-             candidate = triples_.Farther(candidate)) {
-            const auto distance = static_cast<int32_t>(here - candidate);
-            if (distance <= bestLength || source_[candidate + bestLength] != current[bestLength])
-                continue;
-            const int32_t agreeing =
-                Agreement(source_ + candidate, current, distance < limit ? distance : limit);
-            if (agreeing < limit && agreeing > bestLength) {
-                bestLength = agreeing;
-                bestPosition = static_cast<int32_t>(candidate);
-                if (bestLength == limit - 1)
-                    break;
-            }
-        }
-        return bestPosition < 0 ? LzMatch{nullptr, 0} : LzMatch{source_ + bestPosition, bestLength};
+        Choice choice;
+        int64_t candidate = triples_.Nearest(current);
+        for (; candidate >= lowest && choice.position < 0; candidate = triples_.Farther(candidate))
+            if (Consider(candidate, current, here, limit, choice))
+                return LzMatch{source_ + choice.position, choice.length};
+        if (choice.position < 0)
+            return LzMatch{nullptr, 0};
+        // Only a candidate that agrees for 4 bytes or more can beat the choice now: the
+        // walk goes on along the four-byte chain, past the positions already seen.
+        for (candidate = quads_.Nearest(current); candidate >= choice.position;)
+            candidate = quads_.Farther(candidate);
+        for (; candidate >= lowest; candidate = quads_.Farther(candidate))
+            if (Consider(candidate, current, here, limit, choice))
+                break;
+        return LzMatch{source_ + choice.position, choice.length};
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
@@ -273,6 +379,7 @@ class HashChainFinder {
     const uint8_t* source_ = nullptr;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
+    PositionChains<4> quads_;
 };
 
 } // namespace
@@ -291,6 +398,10 @@ int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t
         return 0;
     finder_->BeginBlock(source, length);
     return CompressWith(*finder_, destination, source, length);
+}
+
+bool LzEncoder::PassCannotShrink(const uint8_t* source, int32_t length) {
+    return length > 0 && finder_->PassCannotShrink(source, length);
 }
 
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) {

@@ -35,8 +35,8 @@ constexpr int32_t LzWorstCaseSize(int32_t length) {
 // one that LzCompressReference writes.
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
 
-// LzCompress for many blocks in a row: the production match finder's tables (up to half
-// a MiB, sized for `longestBlock`) are set up once and serve every block, where
+// LzCompress for many blocks in a row: the production match finder's tables (under 800
+// KiB, sized for `longestBlock`) are set up once and serve every block, where
 // LzCompress sets them up per call. Blocks of any length may be given; the streams are
 // byte for byte those of LzCompress.
 class LzEncoder {
@@ -47,6 +47,16 @@ class LzEncoder {
     LzEncoder& operator=(const LzEncoder&) = delete;
 
     int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
+
+    // True only when a pass over the block cannot make it shorter, so that a caller may
+    // skip the pass and know its outcome; false says nothing. It never errs towards true:
+    // a pass writes literals + 2 * matches + ceil(tokens / 8) bytes, which is at least the
+    // block's length n whenever n >= the sum of 9 * length - 17 over the matches, and that
+    // sum is at most 9 * R3 + R2, where R3 (R2) counts the positions whose next 3 (2)
+    // bytes also begin 3 (2) to 2047 bytes earlier. A match of length L holds L - 2 such
+    // positions of the first kind and at least one of the second. Costs a fraction of a
+    // pass, and stops early on data that a pass would shrink.
+    bool PassCannotShrink(const uint8_t* source, int32_t length);
 
   private:
     struct Finder;

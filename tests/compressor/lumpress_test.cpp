@@ -95,7 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{
             {"a", "-fast"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
         ArgumentCase{{}, 1, nullptr, false, kUsage}, ArgumentCase{{"a"}, 1, nullptr, false, kUsage},
-        ArgumentCase{{"a", "b", "c", "d"}, 1, nullptr, false, kUsage}),
+        ArgumentCase{{"a", "b", "c", "d"}, 1, nullptr, false, kUsage},
+        // A thread count, with its "-j", anywhere; only where the forms without it would
+        // have two arguments too many.
+        ArgumentCase{{"-j", "2", "a", "b"}, 0, "b.WAD", false, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{
+            {"a", "b", "-fast", "-j", "1"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{
+            {"a", "-j", "16", "-fast", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"-j", "0", "a", "b"}, 1, nullptr, false, kUsage},
+        ArgumentCase{{"-j", "17", "a", "b"}, 1, nullptr, false, kUsage},
+        ArgumentCase{{"-j", "+2", "a", "b"}, 1, nullptr, false, kUsage},
+        ArgumentCase{{"-J", "2", "a", "b"}, 1, nullptr, false, kUsage},
+        ArgumentCase{{"-j", "2", "a"}, 1, nullptr, false, "Unable to open -j.WAD\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) {
         std::string name = "args";
         for (const std::string& argument : info.param.arguments)
@@ -480,6 +492,77 @@ TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFil
         const FileSizeLimit limit(1024);
         run = RunLumpressCapturing({"a", "b"});
     }
+    EXPECT_EQ(run.status, 1);
+    const std::string failure = "error writing output file\n";
+    ASSERT_GE(run.output.size(), failure.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Threads: the archive and every line as with one thread, whatever finishes first.
+
+// Lumps of many kinds and sizes; the longest ones, of about the same size, are more than
+// the work budget of several threads holds at once.
+std::vector<TestLump> MixedLumps() {
+    std::vector<TestLump> lumps;
+    for (uint32_t i = 0; i < 48; ++i) {
+        const std::string name = "L" + std::to_string(i);
+        switch (i % 6) {
+        case 0:
+            lumps.push_back(TestLump{name, {}, 0});
+            break;
+        case 1:
+            lumps.push_back(Lump(name, RandomBytes(20000 + i, 256, i))); // stored unchanged
+            break;
+        case 2:
+            lumps.push_back(Lump(name, Periodic(3 + i % 40, 300)));
+            break;
+        default:
+            lumps.push_back(Lump(name, RandomBytes(1 + i * 97, 4 + i % 3, i)));
+        }
+    }
+    return lumps;
+}
+
+int ThreadsOfThisProcess() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
+    WriteFileBytes("in.WAD", BuildWad(MixedLumps()));
+    for (const char* mode : {"", "-fast"}) {
+        std::vector<std::string> arguments{"-j", "1", "in", "out"};
+        if (*mode != 0)
+            arguments.push_back(mode);
+        const RunResult single = RunLumpressCapturing(arguments);
+        ASSERT_EQ(single.status, 0) << single.output;
+        const Bytes archive = ReadFileBytes("out.WAD");
+        for (const char* threads : {"2", "3", "16"}) {
+            arguments[1] = threads;
+            const RunResult run = RunLumpressCapturing(arguments);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.output, single.output) << threads << " threads " << mode;
+            EXPECT_EQ(ReadFileBytes("out.WAD"), archive) << threads << " threads " << mode;
+        }
+    }
+}
+
+// A write that fails part-way, while other threads still compress later lumps.
+TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
+    WriteFileBytes("a.WAD", BuildWad(MixedLumps()));
+    WriteFileBytes("b.WAD", kEarlierArchive);
+    const int threadsBefore = ThreadsOfThisProcess();
+    RunResult run;
+    {
+        const FileSizeLimit limit(100000);
+        run = RunLumpressCapturing({"-j", "4", "a", "b"});
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
     EXPECT_EQ(run.status, 1);
     const std::string failure = "error writing output file\n";
     ASSERT_GE(run.output.size(), failure.size());

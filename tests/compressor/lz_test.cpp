@@ -33,15 +33,6 @@ std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room) {
     return {result, out};
 }
 
-Bytes RandomBytes(size_t length, int alphabet, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> value(0, alphabet - 1);
-    Bytes block(length);
-    for (uint8_t& byte : block)
-        byte = static_cast<uint8_t>(value(random));
-    return block;
-}
-
 // Bytes in which no pair of neighbours occurs twice, so that no match is possible.
 class PairFreeWriter {
   public:
@@ -266,6 +257,38 @@ TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
             ASSERT_EQ(stream, CompressReference(block)) << alphabet << " " << length;
         }
     }
+}
+
+// Blocks that a pass shrinks by a few bytes or fails to shrink by a few: fresh bytes
+// around copies of every length, close to where the matches just pay for their flags.
+TEST(LzEncoder, SaysAPassCannotShrinkOnlyWhenItCannot) {
+    LzEncoder encoder(4000);
+    int cannot = 0;
+    int shrinking = 0;
+    for (size_t fresh : {size_t{1}, size_t{7}, size_t{20}, size_t{60}, size_t{300}})
+        for (size_t length = 2; length <= 34; ++length)
+            for (int copies : {1, 2, 5, 40}) {
+                PairFreeWriter writer;
+                Bytes block;
+                writer.AppendFresh(block, std::max(fresh, length));
+                for (int i = 0; i < copies; ++i) {
+                    writer.AppendCopy(block, block.size() / 3, length);
+                    writer.AppendFresh(block, fresh);
+                }
+                const auto n = static_cast<int32_t>(block.size());
+                const bool saysCannot = encoder.PassCannotShrink(block.data(), n);
+                const bool shrinks = static_cast<int32_t>(Compress(block).size()) < n;
+                ASSERT_FALSE(saysCannot && shrinks) << fresh << " " << length << " " << copies;
+                cannot += saysCannot ? 1 : 0;
+                shrinking += shrinks ? 1 : 0;
+            }
+    EXPECT_GT(cannot, 0);
+    EXPECT_GT(shrinking, 0);
+    // Where no byte pair repeats, the answer is certain; a run is certain to shrink.
+    for (const Bytes& block : {Bytes{0x61}, PairFreeBlock(3000), Bytes(100, 0)})
+        EXPECT_EQ(encoder.PassCannotShrink(block.data(), static_cast<int32_t>(block.size())),
+                  Compress(block).size() >= block.size())
+            << block.size();
 }
 
 TEST(LzRoundTrip, RestoresEveryBlockIntoExactlyItsRoom) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,16 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes TextBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
+}
+
+// `length` bytes drawn from the values 0 to alphabet - 1.
+inline Bytes RandomBytes(size_t length, int alphabet, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, alphabet - 1);
+    Bytes block(length);
+    for (uint8_t& byte : block)
+        byte = static_cast<uint8_t>(value(random));
+    return block;
 }
 
 // `count` copies of the values first, first + 1, ..., first + period - 1.

@@ -1,6 +1,7 @@
 // The codec on any bytes: as a stream, the decoder stays inside its buffers and reports
 // damage; as a block, one pass decodes back to it, within the worst-case size, and for
-// small blocks equals the pass made with the exhaustive match search.
+// small blocks equals the pass made with the exhaustive match search; the encoder's test
+// that a pass cannot shrink a block never says so of a pass that does.
 #include "lz.h"
 
 #include <cstdlib>
@@ -31,6 +32,9 @@ void CompressAsBlock(const uint8_t* data, int32_t size) {
     const LzDecodeResult result = LzDecompress(restored.data(), size, stream.data(), length);
     if (result.damage != LzDamage::None || result.produced != size ||
         (size > 0 && std::memcmp(restored.data(), data, static_cast<size_t>(size)) != 0))
+        std::abort();
+    // The shrink test may only say so of a pass that does not shrink the block.
+    if (LzEncoder(size).PassCannotShrink(data, size) && length < size)
         std::abort();
     if (static_cast<size_t>(size) <= kLongestCompared) {
         std::vector<uint8_t> reference(stream.size());

@@ -32,6 +32,7 @@ void CheckText(const char* actual, const char* expected, const char* what, const
 void ResetState();               // a fresh model, or the cases' registry key removed
 void Click(HWND dialog, int id); // a user's click on a button
 void Type(HWND dialog, int id, const char* text); // a user's typing over a field's text
+void AddFile(const char* name);                   // an empty file in the current directory
 extern const char* const RunsOn;                  // "model" or "windows"
 
 } // namespace calls

@@ -18,4 +18,8 @@ void Type(HWND dialog, int id, const char* text) {
     host::Type(dialog, id, text);
 }
 
+void AddFile(const char* name) {
+    host::AddFile(name);
+}
+
 } // namespace calls

@@ -2,12 +2,33 @@
 // the end-to-end run).
 #include "calls_check.h"
 
+#include <string>
+#include <vector>
+
 namespace calls {
+
+namespace {
+
+std::vector<std::string> filesAdded;
+
+} // namespace
 
 const char* const RunsOn = "windows";
 
 void ResetState() {
     RegDeleteTreeA(HKEY_CURRENT_USER, CasesKey);
+    for (const std::string& name : filesAdded) {
+        DeleteFileA(name.c_str());
+    }
+    filesAdded.clear();
+}
+
+void AddFile(const char* name) {
+    HANDLE file =
+        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    CHECK_NUMBER(file != INVALID_HANDLE_VALUE, true);
+    CloseHandle(file);
+    filesAdded.push_back(name);
 }
 
 void Click(HWND dialog, int id) {

@@ -1,12 +1,14 @@
 // Plain Win32 calls whose answers the setup program relies on, checked alike on our
 // model (natively) and on the real platform (under Wine): reading numbers from
-// fields, their modified flag, radio groups, a combo box's selection, registry value types and
-// sizes, and the 8-bit to UTF-16 conversion. Where the two differ in a way the program does not
-// depend on, the case says so with KNOWN_DIFFERENCE.
+// fields, their modified flag, radio groups, finding files, a combo box's selection, registry value
+// types and sizes, and the 8-bit to UTF-16 conversion. Where the two differ in a way the program
+// does not depend on, the case says so with KNOWN_DIFFERENCE.
 #include "calls_check.h"
 #include "template_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,32 @@ CALL_CASE(ComboSelectionFollowsSetCurSelButNotASetText) {
         CHECK_TEXT(text, "");
         CHECK_NUMBER(SendMessageA(combo, CB_SETCURSEL, 5, 0), CB_ERR);
     });
+}
+
+// Plug-in discovery lists the "*.dll" files of the current directory and loads each.
+// Windows matches a pattern against a file's short 8.3 name as well, so "*.dll" also
+// finds "plug.dllx" (short name PLUG~1.DLL); the model has no short names. Such a file
+// is probed like any other and listed only if it is a plug-in.
+CALL_CASE(FindFilesMatchesThePatternIgnoringCase) {
+    for (const char* name : {"Soft.DLL", "readme.txt", "b.dll", "plug.dllx"}) {
+        calls::AddFile(name);
+    }
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA match;
+    HANDLE search = FindFirstFileA("*.dll", &match);
+    CHECK_NUMBER(search != INVALID_HANDLE_VALUE, true);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &match)) {
+        found.push_back(match.cFileName);
+    }
+    FindClose(search);
+    std::sort(found.begin(), found.end()); // the order is the file system's
+    std::string names;
+    for (const std::string& name : found) {
+        names += name + " ";
+    }
+    CHECK_TEXT(names.c_str(), KNOWN_DIFFERENCE("Soft.DLL b.dll ", "Soft.DLL b.dll plug.dllx "));
+    CHECK_NUMBER(FindFirstFileA("*.lib", &match) == INVALID_HANDLE_VALUE, true);
+    CHECK_NUMBER(LoadLibraryA(".\\b.dll") == nullptr, true); // an empty file is no library
 }
 
 // Opens (or creates) a key below the cases' key.

@@ -39,6 +39,12 @@ scenario_lumpress_real_wad_round_trip() {
     run_console Unlumpress fast.lmp restored.wad >/dev/null
     expect_eq "verify restored" "$(run_console Unlumpress -verify fast.lmp restored.wad)" \
         "fast.lmp matches restored.wad"
+    # The threads of the Windows build give the archive of a single thread.
+    run_console Lumpress -j 1 freedm.wad single.lmp >single.out
+    run_console Lumpress -j 3 freedm.wad three.lmp >/dev/null
+    cmp -s normal.lmp single.lmp && cmp -s normal.lmp three.lmp ||
+        { echo "    the archives of 1, 3 and the default threads differ" >&2; return 1; }
+    expect_eq "lines of one thread" "$(sed 1,4d single.out)" "$(sed 1,4d normal.out)"
 }
 
 # Wrong arguments: the usage lines and status 1, nothing created.
