@@ -70,10 +70,13 @@ create_wine_prefix() {
 # $E2E_TMP, for one run; end_wine_session removes them.
 start_wine_session() {
     E2E_TMP=$(mktemp -d /tmp/varnix-e2e.XXXXXX)
+    # Set before anything starts, so that ending a half-started session never
+    # reaches another prefix's Wine server.
+    export WINEPREFIX="$E2E_TMP/prefix"
     start_virtual_display || return 1
     # One Wine server for the whole session rather than one per pause between programs.
     mkdir "$E2E_TMP/prefix"
-    WINEPREFIX="$E2E_TMP/prefix" "$WINESERVER" -p
+    "$WINESERVER" -p
     create_wine_prefix "$E2E_TMP/prefix"
     # Without a window manager Wine would wait for one to confirm every hidden
     # window (two seconds each), so here Wine manages its windows itself.
