@@ -484,6 +484,17 @@ class FileSizeLimit {
     rlimit previous_{};
 };
 
+// A run from a.WAD into b.WAD, which held kEarlierArchive, that ended on a write error:
+// status 1 and the message last, b.WAD as it was, and no temporary file.
+void ExpectWriteFailureKeptTheEarlierArchive(const RunResult& run) {
+    EXPECT_EQ(run.status, 1);
+    const std::string failure = "error writing output file\n";
+    ASSERT_GE(run.output.size(), failure.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+}
+
 TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFile) {
     WriteFileBytes("a.WAD", BuildWad({Lump("PERIOD", Periodic(256, 8))}));
     WriteFileBytes("b.WAD", kEarlierArchive);
@@ -492,12 +503,7 @@ TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFil
         const FileSizeLimit limit(1024);
         run = RunLumpressCapturing({"a", "b"});
     }
-    EXPECT_EQ(run.status, 1);
-    const std::string failure = "error writing output file\n";
-    ASSERT_GE(run.output.size(), failure.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
-    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
-    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+    ExpectWriteFailureKeptTheEarlierArchive(run);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -526,11 +532,8 @@ std::vector<TestLump> MixedLumps() {
     return lumps;
 }
 
-int ThreadsOfThisProcess() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+size_t ThreadsOfThisProcess() {
+    return EntriesIn("/proc/self/task");
 }
 
 TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
@@ -556,19 +559,14 @@ TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
 TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
     WriteFileBytes("a.WAD", BuildWad(MixedLumps()));
     WriteFileBytes("b.WAD", kEarlierArchive);
-    const int threadsBefore = ThreadsOfThisProcess();
+    const size_t threadsBefore = ThreadsOfThisProcess();
     RunResult run;
     {
         const FileSizeLimit limit(100000);
         run = RunLumpressCapturing({"-j", "4", "a", "b"});
     }
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
-    EXPECT_EQ(run.status, 1);
-    const std::string failure = "error writing output file\n";
-    ASSERT_GE(run.output.size(), failure.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
-    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
-    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+    ExpectWriteFailureKeptTheEarlierArchive(run);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "unlumpress.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -66,6 +67,11 @@ std::vector<std::string> FilesInCurrentDirectory() {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+size_t EntriesIn(const char* folder) {
+    const std::filesystem::directory_iterator entries(folder);
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
 }
 
 RunResult RunLumpressCapturing(const std::vector<std::string>& arguments) {

@@ -34,6 +34,9 @@ Bytes ReadFileBytes(const std::string& name);
 void WriteFileBytes(const std::string& name, const Bytes& bytes);
 bool FileExists(const std::string& name);
 std::vector<std::string> FilesInCurrentDirectory();
+// How many entries a folder holds; on /proc/self/fd or /proc/self/task, the open
+// descriptors or the threads of this process.
+size_t EntriesIn(const char* folder);
 
 struct RunResult {
     int status;

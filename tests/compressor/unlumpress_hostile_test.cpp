@@ -249,10 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 // -verify closes the WAD whichever check refuses it.
 
 size_t OpenDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
+    return EntriesIn("/proc/self/fd");
 }
 
 TEST_F(InTemporaryDirectory, RefusedWadsLeaveNoHandleOpen) {
