@@ -110,16 +110,17 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 //    bytes that a position begins with. A chain runs from the nearest position to the
 //    farthest, which is the reference's order, so "nearest among equals" holds as long
 //    as a choice is replaced only by a strictly longer agreement.
-//  - A position joins a chain only once all of its key bytes lie before the current
-//    position. A candidate agrees for at most its distance, so one that could agree for
-//    k bytes or more is at distance k or more and is in its k-byte chain by then.
-//  - First the three-byte chain is walked for the longest agreement of 3 or more below
-//    the limit. Once there is a choice, only candidates that agree for 4 bytes or more
-//    can beat it, and the walk goes on along the four-byte chain from its first position
-//    farther than the choice (its nearer ones are in the three-byte chain too, and have
-//    been seen). Only if there is no choice is the two-byte chain walked, for the nearest
-//    candidate that agrees for exactly 2: any candidate that agrees further has just been
-//    seen to reach the limit, and is passed over as the reference passes it over.
+//  - A position joins all three chains at once, when its four bytes lie before the
+//    current position; the candidates 2 and 3 bytes back are looked at directly. Nearer
+//    ones agree for at most one byte, and every candidate farther back is in its chains.
+//  - First the candidate 3 bytes back and the three-byte chain are walked for the longest
+//    agreement of 3 or more below the limit. Once there is a choice, only candidates that
+//    agree for 4 bytes or more can beat it, and the walk goes on along the four-byte
+//    chain from its first position farther than the choice (its nearer ones are in the
+//    three-byte chain too, and have been seen). Only if there is no choice are the
+//    candidates 2 and 3 bytes back and the two-byte chain walked, for the nearest
+//    candidate that agrees for exactly 2: any candidate that agrees further has just
+//    been seen to reach the limit, and is passed over as the reference passes it over.
 //  - A walk ends at the first position before the window start (chains only go farther
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
 //    limit can beat. Candidates no farther than the best length so far are skipped, and
@@ -129,11 +130,31 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// Chains of the positions of a block that begin with the same `keyBytes` bytes. Two bytes
-// index the heads directly; three are hashed into `hashBits` bits, so that a chain may
-// also hold positions of other keys (walkers compare the bytes themselves). The tables
-// serve block after block without being cleared: a position is stored as a stamp, the
-// block's base plus the position, and stamps below the base belong to earlier blocks.
+// The four bytes at `at` as one little-endian number: the keys of all three chains, and
+// one load on the machines this runs on.
+uint32_t FourBytesAt(const uint8_t* at) {
+    uint32_t bytes;
+    std::memcpy(&bytes, at, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bytes = __builtin_bswap32(bytes);
+#endif
+    return bytes;
+}
+
+// The four bytes at `here` in little-endian order, zeros past the end of the block.
+uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
+    if (here + 4 <= length)
+        return FourBytesAt(source + here);
+    uint32_t bytes = 0;
+    for (int32_t i = 0; here + i < length; ++i)
+        bytes |= uint32_t{source[here + i]} << (8 * i);
+    return bytes;
+}
+
+// Chains of the positions that begin with the same `keyBytes` bytes. Two bytes index the
+// heads directly; three and four are hashed into `hashBits` bits, so that a chain may
+// also hold positions of other keys (walkers compare the bytes themselves). Positions are
+// kept as stamps (see StampClock) and links as a ring over the window.
 template <int keyBytes> class PositionChains {
     static_assert(keyBytes >= 2 && keyBytes <= 4, "keys of two to four bytes");
 
@@ -141,100 +162,41 @@ template <int keyBytes> class PositionChains {
     explicit PositionChains(int hashBits)
         : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), 0) {}
 
-    void BeginBlock(const uint8_t* source, int32_t length) {
-        // Stamps of the block before lie more than the window's reach below the base.
-        const uint32_t span = static_cast<uint32_t>(length) + kRingSize;
-        if (UINT32_MAX - nextBase_ <= span) {
-            std::fill(heads_.begin(), heads_.end(), 0);
-            nextBase_ = kRingSize;
-        }
-        source_ = source;
-        base_ = nextBase_;
-        nextBase_ += span;
-        nextToInsert_ = 0;
-    }
-    // Puts every position whose key bytes lie before `here` into its chain.
-    void InsertBefore(int32_t here) {
-        for (; nextToInsert_ + keyBytes <= here; ++nextToInsert_) {
-            uint32_t& head = heads_[Key(source_ + nextToInsert_)];
-            previous_[nextToInsert_ & (kRingSize - 1)] = head;
-            head = base_ + static_cast<uint32_t>(nextToInsert_);
-        }
-    }
-    // Makes `position` the nearest of its chain without linking it to the farther ones:
-    // for a block that is only counted, whose chains are never walked.
-    void SetHead(int32_t position, uint32_t key) {
-        heads_[key] = base_ + static_cast<uint32_t>(position);
-    }
-    // Whether a position of the key lies from 1 to kWindowReach bytes before `here`.
-    bool RecursWithinReach(int32_t here, uint32_t key) const {
-        return heads_[key] - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
-               uint32_t{kWindowReach} - 1;
-    }
-    // The key of the first keyBytes of `bytes`, which hold a block's bytes from the
-    // lowest on, little-endian.
-    uint32_t KeyOfBytes(uint32_t bytes) const {
+    // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
+    // little-endian.
+    uint32_t KeyOf(uint32_t bytes) const {
         if (keyBytes == 2)
             return bytes & 0xFFFF;
         if (keyBytes == 3)
             bytes &= 0xFFFFFF;
         return (bytes * 2654435761u) >> hashShift_;
     }
-    // The nearest position that begins like `at`; negative when there is none.
-    int64_t Nearest(const uint8_t* at) const { return PositionOf(heads_[Key(at)]); }
-    // The next farther position of the same chain, negative when there is none; valid
-    // while `position` is in the window, since a slot is reused only once its position
-    // has left it.
-    int64_t Farther(int64_t position) const {
-        return PositionOf(previous_[position & (kRingSize - 1)]);
+    // Makes the position the nearest of its key's chain, linked to the farther ones.
+    void Insert(int32_t position, uint32_t stamp, uint32_t key) {
+        uint32_t& head = heads_[key];
+        links_[position & (kRingSize - 1)] = head;
+        head = stamp;
     }
+    // The same without the link: for a block that is only counted, never walked.
+    void SetHead(uint32_t stamp, uint32_t key) { heads_[key] = stamp; }
+    uint32_t Head(uint32_t key) const { return heads_[key]; }
+    // The stamp of the next farther position of the same chain; valid while `position`
+    // is in the window, since a slot is reused only once its position has left it.
+    uint32_t Link(int64_t position) const { return links_[position & (kRingSize - 1)]; }
+    void Clear() { std::fill(heads_.begin(), heads_.end(), 0); }
 
   private:
-    // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
-    int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
-    uint32_t Key(const uint8_t* at) const {
-        // Little-endian order, which compilers turn into one load on such machines.
-        uint32_t bytes = 0;
-        for (int i = 0; i < keyBytes; ++i)
-            bytes |= uint32_t{at[i]} << (8 * i);
-        return KeyOfBytes(bytes);
-    }
-
-    const uint8_t* source_ = nullptr;
     int hashShift_;
-    uint32_t base_ = kRingSize;
-    uint32_t nextBase_ = kRingSize; // the empty stamp 0 lies out of reach
     std::vector<uint32_t> heads_;
-    std::array<uint32_t, kRingSize> previous_;
-    int32_t nextToInsert_ = 0;
+    std::array<uint32_t, kRingSize> links_;
 };
-
-// The four bytes at `here` in little-endian order, zeros past the end of the block.
-uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
-    if (here + 4 <= length) {
-        uint32_t bytes;
-        std::memcpy(&bytes, source + here, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        bytes = __builtin_bswap32(bytes);
-#endif
-        return bytes;
-    }
-    uint32_t bytes = 0;
-    for (int32_t i = 0; here + i < length; ++i)
-        bytes |= uint32_t{source[here + i]} << (8 * i);
-    return bytes;
-}
 
 // Whether the bytes just up to and at `at` agree: a cheap sign that an agreement might
 // exceed `at` bytes, four bytes in one comparison where there are three before it.
 bool AgreeAround(const uint8_t* candidate, const uint8_t* current, int32_t at) {
     if (at < 3)
         return candidate[at] == current[at];
-    uint32_t candidateBytes;
-    uint32_t currentBytes;
-    std::memcpy(&candidateBytes, candidate + at - 3, 4);
-    std::memcpy(&currentBytes, current + at - 3, 4);
-    return candidateBytes == currentBytes;
+    return FourBytesAt(candidate + at - 3) == FourBytesAt(current + at - 3);
 }
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
@@ -273,23 +235,34 @@ class HashChainFinder {
     explicit HashChainFinder(int hashBits)
         : pairs_(hashBits), triples_(hashBits), quads_(hashBits) {}
 
+    // The tables serve block after block without being cleared: a position is stored as
+    // a stamp, the block's base plus the position, and stamps below the base belong to
+    // earlier blocks, which lie more than the window's reach below it.
     void BeginBlock(const uint8_t* source, int32_t length) {
+        const uint32_t span = static_cast<uint32_t>(length) + kRingSize;
+        if (UINT32_MAX - nextBase_ <= span) {
+            pairs_.Clear();
+            triples_.Clear();
+            quads_.Clear();
+            nextBase_ = kRingSize; // the empty stamp 0 lies out of reach
+        }
         source_ = source;
-        pairs_.BeginBlock(source, length);
-        triples_.BeginBlock(source, length);
-        quads_.BeginBlock(source, length);
+        base_ = nextBase_;
+        nextBase_ += span;
+        nextToInsert_ = 0;
     }
 
     LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
         const int32_t here = static_cast<int32_t>(current - source_);
-        pairs_.InsertBefore(here);
-        triples_.InsertBefore(here);
-        quads_.InsertBefore(here);
+        InsertBefore(here);
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         const int32_t lowest = static_cast<int32_t>(windowStart - source_);
-        const LzMatch longer = LongestOfThreeOrMore(current, here, lowest, limit);
-        return longer.position != nullptr ? longer : NearestOfExactlyTwo(current, here, lowest);
+        // Three bytes: the fourth may lie past the block.
+        const uint32_t bytes = current[0] | current[1] << 8 | current[2] << 16;
+        const LzMatch longer = LongestOfThreeOrMore(current, bytes, here, lowest, limit);
+        return longer.position != nullptr ? longer
+                                          : NearestOfExactlyTwo(current, bytes, here, lowest);
     }
 
     // The chains' heads serve the counts, set with the lag of the key's length so that a
@@ -305,17 +278,19 @@ class HashChainFinder {
         std::array<uint32_t, 4> tripleKeys{};
         for (int32_t here = 0; here + 1 < length; ++here) {
             const uint32_t bytes = BytesAt(source, here, length);
-            const uint32_t pairKey = pairs_.KeyOfBytes(bytes);
-            const uint32_t tripleKey = triples_.KeyOfBytes(bytes);
+            const uint32_t pairKey = pairs_.KeyOf(bytes);
+            const uint32_t tripleKey = triples_.KeyOf(bytes);
             if (here >= 2)
-                pairs_.SetHead(here - 2, pairKeys[(here - 2) & 3]);
+                pairs_.SetHead(StampOf(here - 2), pairKeys[(here - 2) & 3]);
             if (here >= 3)
-                triples_.SetHead(here - 3, tripleKeys[(here - 3) & 3]);
+                triples_.SetHead(StampOf(here - 3), tripleKeys[(here - 3) & 3]);
             pairKeys[here & 3] = pairKey;
             tripleKeys[here & 3] = tripleKey;
-            if (!pairs_.RecursWithinReach(here, pairKey))
+            if (!RecursWithinReach(pairs_.Head(pairKey), here))
                 continue;
-            bound += here + 2 < length && triples_.RecursWithinReach(here, tripleKey) ? 10 : 1;
+            bound += here + 2 < length && RecursWithinReach(triples_.Head(tripleKey), here)
+                         ? 10
+                         : 1;
             if (bound > n)
                 return false;
         }
@@ -327,6 +302,26 @@ class HashChainFinder {
         int32_t length = 2;
         int64_t position = -1;
     };
+
+    uint32_t StampOf(int32_t position) const { return base_ + static_cast<uint32_t>(position); }
+    // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
+    int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
+    // Whether the stamp's position lies from 1 to kWindowReach bytes before `here`.
+    bool RecursWithinReach(uint32_t stamp, int32_t here) const {
+        return stamp - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
+               uint32_t{kWindowReach} - 1;
+    }
+
+    // Puts every position whose four bytes lie before `here` into its three chains.
+    void InsertBefore(int32_t here) {
+        for (; nextToInsert_ + 4 <= here; ++nextToInsert_) {
+            const uint32_t bytes = FourBytesAt(source_ + nextToInsert_);
+            const uint32_t stamp = StampOf(nextToInsert_);
+            pairs_.Insert(nextToInsert_, stamp, pairs_.KeyOf(bytes));
+            triples_.Insert(nextToInsert_, stamp, triples_.KeyOf(bytes));
+            quads_.Insert(nextToInsert_, stamp, quads_.KeyOf(bytes));
+        }
+    }
 
     // Takes the candidate if it agrees for longer than the choice, below the limit; true
     // once nothing below the limit can beat the choice.
@@ -343,40 +338,51 @@ class HashChainFinder {
         return agreeing == limit - 1;
     }
 
-    LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
-                                 int32_t limit) const {
+    LzMatch LongestOfThreeOrMore(const uint8_t* current, uint32_t bytes, int32_t here,
+                                 int32_t lowest, int32_t limit) const {
         Choice choice;
-        int64_t candidate = triples_.Nearest(current);
-        for (; candidate >= lowest && choice.position < 0; candidate = triples_.Farther(candidate))
+        if (here - 3 >= lowest && Consider(here - 3, current, here, limit, choice))
+            return LzMatch{source_ + choice.position, choice.length};
+        int64_t candidate = PositionOf(triples_.Head(triples_.KeyOf(bytes)));
+        for (; candidate >= lowest && choice.position < 0;
+             candidate = PositionOf(triples_.Link(candidate)))
             if (Consider(candidate, current, here, limit, choice))
                 return LzMatch{source_ + choice.position, choice.length};
         if (choice.position < 0)
             return LzMatch{nullptr, 0};
         // Only a candidate that agrees for 4 bytes or more can beat the choice now: the
         // walk goes on along the four-byte chain, past the positions already seen.
-        for (candidate = quads_.Nearest(current); candidate >= choice.position;)
-            candidate = quads_.Farther(candidate);
-        for (; candidate >= lowest; candidate = quads_.Farther(candidate))
+        // A choice below the limit leaves at least four bytes in the block.
+        candidate = PositionOf(quads_.Head(quads_.KeyOf(FourBytesAt(current))));
+        while (candidate >= choice.position)
+            candidate = PositionOf(quads_.Link(candidate));
+        for (; candidate >= lowest; candidate = PositionOf(quads_.Link(candidate)))
             if (Consider(candidate, current, here, limit, choice))
                 break;
         return LzMatch{source_ + choice.position, choice.length};
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
-    // least 3 here, so an agreement of exactly 2 is below it).
-    LzMatch NearestOfExactlyTwo(const uint8_t* current, int32_t here, int32_t lowest) const {
-        for (int64_t candidate = pairs_.Nearest(current); candidate >= lowest;
-             candidate = pairs_.Farther(candidate)) {
-            const uint8_t* bytes = source_ + candidate;
-            // At distance 2 the agreement stops at 2 whatever follows.
-            if (bytes[0] == current[0] && bytes[1] == current[1] &&
-                (here - candidate == 2 || bytes[2] != current[2]))
-                return LzMatch{bytes, 2};
-        }
+    // least 3 here, so an agreement of exactly 2 is below it). The two-byte key is exact.
+    LzMatch NearestOfExactlyTwo(const uint8_t* current, uint32_t bytes, int32_t here,
+                                int32_t lowest) const {
+        // At distance 2 the agreement stops at 2 whatever follows.
+        if (here - 2 >= lowest && current[-2] == current[0] && current[-1] == current[1])
+            return LzMatch{current - 2, 2};
+        if (here - 3 >= lowest && current[-3] == current[0] && current[-2] == current[1] &&
+            current[-1] != current[2])
+            return LzMatch{current - 3, 2};
+        for (int64_t candidate = PositionOf(pairs_.Head(pairs_.KeyOf(bytes))); candidate >= lowest;
+             candidate = PositionOf(pairs_.Link(candidate)))
+            if (source_[candidate + 2] != current[2])
+                return LzMatch{source_ + candidate, 2};
         return LzMatch{nullptr, 0};
     }
 
     const uint8_t* source_ = nullptr;
+    uint32_t base_ = kRingSize;
+    uint32_t nextBase_ = kRingSize;
+    int32_t nextToInsert_ = 0;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
     PositionChains<4> quads_;
