@@ -141,6 +141,15 @@ uint32_t FourBytesAt(const uint8_t* at) {
     return bytes;
 }
 
+uint64_t EightBytesAt(const uint8_t* at) {
+    uint64_t bytes;
+    std::memcpy(&bytes, at, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bytes = __builtin_bswap64(bytes);
+#endif
+    return bytes;
+}
+
 // The four bytes at `here` in little-endian order, zeros past the end of the block.
 uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
     if (here + 4 <= length)
@@ -156,7 +165,7 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 // also hold positions of other keys (walkers compare the bytes themselves). Positions are
 // kept as stamps (see StampClock) and links as a ring over the window.
 template <int keyBytes> class PositionChains {
-    static_assert(keyBytes >= 2 && keyBytes <= 4, "keys of two to four bytes");
+    static_assert(keyBytes >= 2 && keyBytes <= 8, "keys of two to eight bytes");
 
   public:
     explicit PositionChains(int hashBits)
@@ -164,12 +173,15 @@ template <int keyBytes> class PositionChains {
 
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
     // little-endian.
-    uint32_t KeyOf(uint32_t bytes) const {
+    uint32_t KeyOf(uint64_t bytes) const {
         if (keyBytes == 2)
             return bytes & 0xFFFF;
+        if (keyBytes == 8)
+            return static_cast<uint32_t>((bytes * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
+        auto low = static_cast<uint32_t>(bytes);
         if (keyBytes == 3)
-            bytes &= 0xFFFFFF;
-        return (bytes * 2654435761u) >> hashShift_;
+            low &= 0xFFFFFF;
+        return (low * 2654435761u) >> hashShift_;
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
     void Insert(int32_t position, uint32_t stamp, uint32_t key) {
@@ -233,7 +245,7 @@ int HashBitsFor(int32_t longestBlock) {
 class HashChainFinder {
   public:
     explicit HashChainFinder(int hashBits)
-        : pairs_(hashBits), triples_(hashBits), quads_(hashBits) {}
+        : pairs_(hashBits), triples_(hashBits), quads_(hashBits), octets_(hashBits) {}
 
     // The tables serve block after block without being cleared: a position is stored as
     // a stamp, the block's base plus the position, and stamps below the base belong to
@@ -244,9 +256,11 @@ class HashChainFinder {
             pairs_.Clear();
             triples_.Clear();
             quads_.Clear();
+            octets_.Clear();
             nextBase_ = kRingSize; // the empty stamp 0 lies out of reach
         }
         source_ = source;
+        length_ = length;
         base_ = nextBase_;
         nextBase_ += span;
         nextToInsert_ = 0;
@@ -312,9 +326,20 @@ class HashChainFinder {
                uint32_t{kWindowReach} - 1;
     }
 
-    // Puts every position whose four bytes lie before `here` into its three chains.
+    // Puts every position whose four bytes lie before `here` into its chains; the
+    // eight-byte chain holds the positions with eight bytes left in the block.
     void InsertBefore(int32_t here) {
-        for (; nextToInsert_ + 4 <= here; ++nextToInsert_) {
+        const int32_t end = here - 3;
+        const int32_t endOfOctets = std::min(end, length_ - 7);
+        for (; nextToInsert_ < endOfOctets; ++nextToInsert_) {
+            const uint64_t bytes = EightBytesAt(source_ + nextToInsert_);
+            const uint32_t stamp = StampOf(nextToInsert_);
+            pairs_.Insert(nextToInsert_, stamp, pairs_.KeyOf(bytes));
+            triples_.Insert(nextToInsert_, stamp, triples_.KeyOf(bytes));
+            quads_.Insert(nextToInsert_, stamp, quads_.KeyOf(bytes));
+            octets_.Insert(nextToInsert_, stamp, octets_.KeyOf(bytes));
+        }
+        for (; nextToInsert_ < end; ++nextToInsert_) {
             const uint32_t bytes = FourBytesAt(source_ + nextToInsert_);
             const uint32_t stamp = StampOf(nextToInsert_);
             pairs_.Insert(nextToInsert_, stamp, pairs_.KeyOf(bytes));
@@ -350,16 +375,32 @@ class HashChainFinder {
                 return LzMatch{source_ + choice.position, choice.length};
         if (choice.position < 0)
             return LzMatch{nullptr, 0};
-        // Only a candidate that agrees for 4 bytes or more can beat the choice now: the
-        // walk goes on along the four-byte chain, past the positions already seen.
-        // A choice below the limit leaves at least four bytes in the block.
-        candidate = PositionOf(quads_.Head(quads_.KeyOf(FourBytesAt(current))));
-        while (candidate >= choice.position)
-            candidate = PositionOf(quads_.Link(candidate));
-        for (; candidate >= lowest; candidate = PositionOf(quads_.Link(candidate)))
+        candidate = FartherThanChoice(choice, current);
+        while (candidate >= lowest) {
+            const int32_t before = choice.length;
             if (Consider(candidate, current, here, limit, choice))
                 break;
+            candidate = choice.length != before ? FartherThanChoice(choice, current)
+                        : before >= 8           ? PositionOf(octets_.Link(candidate))
+                                                : PositionOf(quads_.Link(candidate));
+        }
         return LzMatch{source_ + choice.position, choice.length};
+    }
+
+    // The nearest candidate farther than the choice that may agree for longer. Such a
+    // candidate shares at least choice.length + 1 bytes with the current position, and so
+    // does the choice itself, which lies in the same four- or eight-byte chain; only a
+    // choice of 3 needs the four-byte chain walked from its head, past positions seen.
+    int64_t FartherThanChoice(const Choice& choice, const uint8_t* current) const {
+        if (choice.length >= 8)
+            return PositionOf(octets_.Link(choice.position));
+        if (choice.length >= 4)
+            return PositionOf(quads_.Link(choice.position));
+        // A choice below the limit leaves at least four bytes in the block.
+        int64_t candidate = PositionOf(quads_.Head(quads_.KeyOf(FourBytesAt(current))));
+        while (candidate >= choice.position)
+            candidate = PositionOf(quads_.Link(candidate));
+        return candidate;
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
@@ -382,10 +423,12 @@ class HashChainFinder {
     const uint8_t* source_ = nullptr;
     uint32_t base_ = kRingSize;
     uint32_t nextBase_ = kRingSize;
+    int32_t length_ = 0;
     int32_t nextToInsert_ = 0;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
     PositionChains<4> quads_;
+    PositionChains<8> octets_;
 };
 
 } // namespace
