@@ -274,6 +274,8 @@ class HashChainFinder {
         const int32_t lowest = static_cast<int32_t>(windowStart - source_);
         // Three bytes: the fourth may lie past the block.
         const uint32_t bytes = current[0] | current[1] << 8 | current[2] << 16;
+        if (!TwoBytesRecur(current, bytes, here, lowest))
+            return LzMatch{nullptr, 0};
         const LzMatch longer = LongestOfThreeOrMore(current, bytes, here, lowest, limit);
         return longer.position != nullptr ? longer
                                           : NearestOfExactlyTwo(current, bytes, here, lowest);
@@ -290,8 +292,9 @@ class HashChainFinder {
         uint32_t bound = 0;                 // 9 * R3 + R2 over the positions seen so far
         std::array<uint32_t, 4> pairKeys{}; // of the last four positions
         std::array<uint32_t, 4> tripleKeys{};
-        for (int32_t here = 0; here + 1 < length; ++here) {
-            const uint32_t bytes = BytesAt(source, here, length);
+        // Counting without a branch per position: whether two bytes recur is as good as
+        // random on data that has been through a pass.
+        const auto count = [&](int32_t here, uint32_t bytes, bool threeLeft) {
             const uint32_t pairKey = pairs_.KeyOf(bytes);
             const uint32_t tripleKey = triples_.KeyOf(bytes);
             if (here >= 2)
@@ -300,15 +303,20 @@ class HashChainFinder {
                 triples_.SetHead(StampOf(here - 3), tripleKeys[(here - 3) & 3]);
             pairKeys[here & 3] = pairKey;
             tripleKeys[here & 3] = tripleKey;
-            if (!RecursWithinReach(pairs_.Head(pairKey), here))
-                continue;
-            bound += here + 2 < length && RecursWithinReach(triples_.Head(tripleKey), here)
-                         ? 10
-                         : 1;
+            const uint32_t pairRecurs = RecursWithinReach(pairs_.Head(pairKey), here);
+            const uint32_t tripleRecurs =
+                threeLeft & RecursWithinReach(triples_.Head(tripleKey), here);
+            bound += pairRecurs * (1 + 9 * tripleRecurs);
+        };
+        int32_t here = 0;
+        for (; here + 4 <= length; ++here) {
+            count(here, FourBytesAt(source + here), true);
             if (bound > n)
                 return false;
         }
-        return true;
+        for (; here + 1 < length; ++here)
+            count(here, BytesAt(source, here, length), here + 2 < length);
+        return bound <= n;
     }
 
   private:
@@ -346,6 +354,20 @@ class HashChainFinder {
             triples_.Insert(nextToInsert_, stamp, triples_.KeyOf(bytes));
             quads_.Insert(nextToInsert_, stamp, quads_.KeyOf(bytes));
         }
+    }
+
+    // Whether the first two bytes at `here` occur anywhere in the window: without that,
+    // nothing agrees for 2 bytes or more. One branch for the answer, since most
+    // positions of data that does not compress have it false.
+    bool TwoBytesRecur(const uint8_t* current, uint32_t bytes, int32_t here,
+                       int32_t lowest) const {
+        const uint32_t pair = bytes & 0xFFFF;
+        const bool inChain = PositionOf(pairs_.Head(pairs_.KeyOf(bytes))) >= lowest;
+        const bool twoBack = here - 2 >= lowest &&
+                             static_cast<uint32_t>(current[-2] | current[-1] << 8) == pair;
+        const bool threeBack = here - 3 >= lowest &&
+                               static_cast<uint32_t>(current[-3] | current[-2] << 8) == pair;
+        return inChain | twoBack | threeBack;
     }
 
     // Takes the candidate if it agrees for longer than the choice, below the limit; true
