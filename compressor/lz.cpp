@@ -160,6 +160,11 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
     return bytes;
 }
 
+// Links are kept for the window and for a stretch of positions ahead of the current one,
+// which are linked in one run rather than one search at a time.
+constexpr int32_t kLinkRing = 8192;
+constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
+
 // Chains of the positions that begin with the same `keyBytes` bytes. Two bytes index the
 // heads directly; three and four are hashed into `hashBits` bits, so that a chain may
 // also hold positions of other keys (walkers compare the bytes themselves). Positions are
@@ -186,7 +191,7 @@ template <int keyBytes> class PositionChains {
     // Makes the position the nearest of its key's chain, linked to the farther ones.
     void Insert(int32_t position, uint32_t stamp, uint32_t key) {
         uint32_t& head = heads_[key];
-        links_[position & (kRingSize - 1)] = head;
+        links_[position & (kLinkRing - 1)] = head;
         head = stamp;
     }
     // The same without the link: for a block that is only counted, never walked.
@@ -194,13 +199,13 @@ template <int keyBytes> class PositionChains {
     uint32_t Head(uint32_t key) const { return heads_[key]; }
     // The stamp of the next farther position of the same chain; valid while `position`
     // is in the window, since a slot is reused only once its position has left it.
-    uint32_t Link(int64_t position) const { return links_[position & (kRingSize - 1)]; }
+    uint32_t Link(int64_t position) const { return links_[position & (kLinkRing - 1)]; }
     void Clear() { std::fill(heads_.begin(), heads_.end(), 0); }
 
   private:
     int hashShift_;
     std::vector<uint32_t> heads_;
-    std::array<uint32_t, kRingSize> links_;
+    std::array<uint32_t, kLinkRing> links_;
 };
 
 // Whether the bytes just up to and at `at` agree: a cheap sign that an agreement might
@@ -263,22 +268,24 @@ class HashChainFinder {
         length_ = length;
         base_ = nextBase_;
         nextBase_ += span;
-        nextToInsert_ = 0;
+        linkedUpTo_ = 0;
     }
 
     LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
         const int32_t here = static_cast<int32_t>(current - source_);
-        InsertBefore(here);
+        if (here >= linkedUpTo_)
+            LinkAhead();
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         const int32_t lowest = static_cast<int32_t>(windowStart - source_);
-        // Three bytes: the fourth may lie past the block.
-        const uint32_t bytes = current[0] | current[1] << 8 | current[2] << 16;
-        if (!TwoBytesRecur(current, bytes, here, lowest))
+        // Nothing agrees for 2 bytes or more unless the first two recur in the window:
+        // one load and one branch for most positions of data that does not compress.
+        const int64_t nearestPair = PositionOf(pairs_.Link(here));
+        if (nearestPair < lowest)
             return LzMatch{nullptr, 0};
-        const LzMatch longer = LongestOfThreeOrMore(current, bytes, here, lowest, limit);
+        const LzMatch longer = LongestOfThreeOrMore(current, here, lowest, limit);
         return longer.position != nullptr ? longer
-                                          : NearestOfExactlyTwo(current, bytes, here, lowest);
+                                          : NearestOfExactlyTwo(current, nearestPair, here, lowest);
     }
 
     // The chains' heads serve the counts, set with the lag of the key's length so that a
@@ -334,40 +341,31 @@ class HashChainFinder {
                uint32_t{kWindowReach} - 1;
     }
 
-    // Puts every position whose four bytes lie before `here` into its chains; the
-    // eight-byte chain holds the positions with eight bytes left in the block.
-    void InsertBefore(int32_t here) {
-        const int32_t end = here - 3;
-        const int32_t endOfOctets = std::min(end, length_ - 7);
-        for (; nextToInsert_ < endOfOctets; ++nextToInsert_) {
-            const uint64_t bytes = EightBytesAt(source_ + nextToInsert_);
-            const uint32_t stamp = StampOf(nextToInsert_);
-            pairs_.Insert(nextToInsert_, stamp, pairs_.KeyOf(bytes));
-            triples_.Insert(nextToInsert_, stamp, triples_.KeyOf(bytes));
-            quads_.Insert(nextToInsert_, stamp, quads_.KeyOf(bytes));
-            octets_.Insert(nextToInsert_, stamp, octets_.KeyOf(bytes));
+    // Links the next stretch of positions, each to the nearest earlier one with the same
+    // key. A position joins the chains whose key bytes lie in the block.
+    void LinkAhead() {
+        const int32_t end = std::min(length_, linkedUpTo_ + kLinkedAhead);
+        int32_t position = linkedUpTo_;
+        for (const int32_t allKeys = std::min(end, length_ - 7); position < allKeys; ++position) {
+            const uint64_t bytes = EightBytesAt(source_ + position);
+            const uint32_t stamp = StampOf(position);
+            pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
+            triples_.Insert(position, stamp, triples_.KeyOf(bytes));
+            quads_.Insert(position, stamp, quads_.KeyOf(bytes));
+            octets_.Insert(position, stamp, octets_.KeyOf(bytes));
         }
-        for (; nextToInsert_ < end; ++nextToInsert_) {
-            const uint32_t bytes = FourBytesAt(source_ + nextToInsert_);
-            const uint32_t stamp = StampOf(nextToInsert_);
-            pairs_.Insert(nextToInsert_, stamp, pairs_.KeyOf(bytes));
-            triples_.Insert(nextToInsert_, stamp, triples_.KeyOf(bytes));
-            quads_.Insert(nextToInsert_, stamp, quads_.KeyOf(bytes));
+        for (; position < end; ++position) {
+            const uint32_t bytes = BytesAt(source_, position, length_);
+            const uint32_t stamp = StampOf(position);
+            const int32_t left = length_ - position;
+            if (left >= 2)
+                pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
+            if (left >= 3)
+                triples_.Insert(position, stamp, triples_.KeyOf(bytes));
+            if (left >= 4)
+                quads_.Insert(position, stamp, quads_.KeyOf(bytes));
         }
-    }
-
-    // Whether the first two bytes at `here` occur anywhere in the window: without that,
-    // nothing agrees for 2 bytes or more. One branch for the answer, since most
-    // positions of data that does not compress have it false.
-    bool TwoBytesRecur(const uint8_t* current, uint32_t bytes, int32_t here,
-                       int32_t lowest) const {
-        const uint32_t pair = bytes & 0xFFFF;
-        const bool inChain = PositionOf(pairs_.Head(pairs_.KeyOf(bytes))) >= lowest;
-        const bool twoBack = here - 2 >= lowest &&
-                             static_cast<uint32_t>(current[-2] | current[-1] << 8) == pair;
-        const bool threeBack = here - 3 >= lowest &&
-                               static_cast<uint32_t>(current[-3] | current[-2] << 8) == pair;
-        return inChain | twoBack | threeBack;
+        linkedUpTo_ = end;
     }
 
     // Takes the candidate if it agrees for longer than the choice, below the limit; true
@@ -385,24 +383,22 @@ class HashChainFinder {
         return agreeing == limit - 1;
     }
 
-    LzMatch LongestOfThreeOrMore(const uint8_t* current, uint32_t bytes, int32_t here,
-                                 int32_t lowest, int32_t limit) const {
+    LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
+                                 int32_t limit) const {
         Choice choice;
-        if (here - 3 >= lowest && Consider(here - 3, current, here, limit, choice))
-            return LzMatch{source_ + choice.position, choice.length};
-        int64_t candidate = PositionOf(triples_.Head(triples_.KeyOf(bytes)));
+        int64_t candidate = PositionOf(triples_.Link(here));
         for (; candidate >= lowest && choice.position < 0;
              candidate = PositionOf(triples_.Link(candidate)))
             if (Consider(candidate, current, here, limit, choice))
                 return LzMatch{source_ + choice.position, choice.length};
         if (choice.position < 0)
             return LzMatch{nullptr, 0};
-        candidate = FartherThanChoice(choice, current);
+        candidate = FartherThanChoice(choice, here);
         while (candidate >= lowest) {
             const int32_t before = choice.length;
             if (Consider(candidate, current, here, limit, choice))
                 break;
-            candidate = choice.length != before ? FartherThanChoice(choice, current)
+            candidate = choice.length != before ? FartherThanChoice(choice, here)
                         : before >= 8           ? PositionOf(octets_.Link(candidate))
                                                 : PositionOf(quads_.Link(candidate));
         }
@@ -413,32 +409,31 @@ class HashChainFinder {
     // candidate shares at least choice.length + 1 bytes with the current position, and so
     // does the choice itself, which lies in the same four- or eight-byte chain; only a
     // choice of 3 needs the four-byte chain walked from its head, past positions seen.
-    int64_t FartherThanChoice(const Choice& choice, const uint8_t* current) const {
+    int64_t FartherThanChoice(const Choice& choice, int32_t here) const {
         if (choice.length >= 8)
             return PositionOf(octets_.Link(choice.position));
         if (choice.length >= 4)
             return PositionOf(quads_.Link(choice.position));
-        // A choice below the limit leaves at least four bytes in the block.
-        int64_t candidate = PositionOf(quads_.Head(quads_.KeyOf(FourBytesAt(current))));
+        // A choice below the limit leaves at least four bytes in the block, so the current
+        // position is in its four-byte chain.
+        int64_t candidate = PositionOf(quads_.Link(here));
         while (candidate >= choice.position)
             candidate = PositionOf(quads_.Link(candidate));
         return candidate;
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
-    // least 3 here, so an agreement of exactly 2 is below it). The two-byte key is exact.
-    LzMatch NearestOfExactlyTwo(const uint8_t* current, uint32_t bytes, int32_t here,
+    // least 3 here, so an agreement of exactly 2 is below it). The two-byte key is exact;
+    // a candidate 1 byte back agrees for 1 byte, and one 2 bytes back for 2 whatever
+    // follows.
+    LzMatch NearestOfExactlyTwo(const uint8_t* current, int64_t nearestPair, int32_t here,
                                 int32_t lowest) const {
-        // At distance 2 the agreement stops at 2 whatever follows.
-        if (here - 2 >= lowest && current[-2] == current[0] && current[-1] == current[1])
-            return LzMatch{current - 2, 2};
-        if (here - 3 >= lowest && current[-3] == current[0] && current[-2] == current[1] &&
-            current[-1] != current[2])
-            return LzMatch{current - 3, 2};
-        for (int64_t candidate = PositionOf(pairs_.Head(pairs_.KeyOf(bytes))); candidate >= lowest;
-             candidate = PositionOf(pairs_.Link(candidate)))
-            if (source_[candidate + 2] != current[2])
+        for (int64_t candidate = nearestPair; candidate >= lowest;
+             candidate = PositionOf(pairs_.Link(candidate))) {
+            const int64_t distance = here - candidate;
+            if (distance == 2 || (distance > 2 && source_[candidate + 2] != current[2]))
                 return LzMatch{source_ + candidate, 2};
+        }
         return LzMatch{nullptr, 0};
     }
 
@@ -446,7 +441,7 @@ class HashChainFinder {
     uint32_t base_ = kRingSize;
     uint32_t nextBase_ = kRingSize;
     int32_t length_ = 0;
-    int32_t nextToInsert_ = 0;
+    int32_t linkedUpTo_ = 0; // positions below it are in their chains
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
     PositionChains<4> quads_;
