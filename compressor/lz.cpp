@@ -165,16 +165,22 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 constexpr int32_t kLinkRing = 8192;
 constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
 
+// A position as the tables keep it. A type of its own: it cannot be taken for a position
+// by mistake, and the compiler knows that storing one changes no other member, which
+// keeps the members of the loops below in registers.
+enum class Stamp : uint32_t {};
+
 // Chains of the positions that begin with the same `keyBytes` bytes. Two bytes index the
 // heads directly; three and four are hashed into `hashBits` bits, so that a chain may
 // also hold positions of other keys (walkers compare the bytes themselves). Positions are
-// kept as stamps (see StampClock) and links as a ring over the window.
+// kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
+// and the positions linked ahead.
 template <int keyBytes> class PositionChains {
     static_assert(keyBytes >= 2 && keyBytes <= 8, "keys of two to eight bytes");
 
   public:
     explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), 0) {}
+        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Stamp{}) {}
 
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
     // little-endian.
@@ -189,23 +195,23 @@ template <int keyBytes> class PositionChains {
         return (low * 2654435761u) >> hashShift_;
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
-    void Insert(int32_t position, uint32_t stamp, uint32_t key) {
-        uint32_t& head = heads_[key];
+    void Insert(int32_t position, Stamp stamp, uint32_t key) {
+        Stamp& head = heads_[key];
         links_[position & (kLinkRing - 1)] = head;
         head = stamp;
     }
     // The same without the link: for a block that is only counted, never walked.
-    void SetHead(uint32_t stamp, uint32_t key) { heads_[key] = stamp; }
-    uint32_t Head(uint32_t key) const { return heads_[key]; }
+    void SetHead(Stamp stamp, uint32_t key) { heads_[key] = stamp; }
+    Stamp Head(uint32_t key) const { return heads_[key]; }
     // The stamp of the next farther position of the same chain; valid while `position`
     // is in the window, since a slot is reused only once its position has left it.
-    uint32_t Link(int64_t position) const { return links_[position & (kLinkRing - 1)]; }
-    void Clear() { std::fill(heads_.begin(), heads_.end(), 0); }
+    Stamp Link(int64_t position) const { return links_[position & (kLinkRing - 1)]; }
+    void Clear() { std::fill(heads_.begin(), heads_.end(), Stamp{}); }
 
   private:
     int hashShift_;
-    std::vector<uint32_t> heads_;
-    std::array<uint32_t, kLinkRing> links_;
+    std::vector<Stamp> heads_;
+    std::array<Stamp, kLinkRing> links_;
 };
 
 // Whether the bytes just up to and at `at` agree: a cheap sign that an agreement might
@@ -332,12 +338,14 @@ class HashChainFinder {
         int64_t position = -1;
     };
 
-    uint32_t StampOf(int32_t position) const { return base_ + static_cast<uint32_t>(position); }
+    Stamp StampOf(int32_t position) const {
+        return Stamp{base_ + static_cast<uint32_t>(position)};
+    }
     // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
-    int64_t PositionOf(uint32_t stamp) const { return int64_t{stamp} - base_; }
+    int64_t PositionOf(Stamp stamp) const { return int64_t{static_cast<uint32_t>(stamp)} - base_; }
     // Whether the stamp's position lies from 1 to kWindowReach bytes before `here`.
-    bool RecursWithinReach(uint32_t stamp, int32_t here) const {
-        return stamp - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
+    bool RecursWithinReach(Stamp stamp, int32_t here) const {
+        return static_cast<uint32_t>(stamp) - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
                uint32_t{kWindowReach} - 1;
     }
 
@@ -348,7 +356,7 @@ class HashChainFinder {
         int32_t position = linkedUpTo_;
         for (const int32_t allKeys = std::min(end, length_ - 7); position < allKeys; ++position) {
             const uint64_t bytes = EightBytesAt(source_ + position);
-            const uint32_t stamp = StampOf(position);
+            const Stamp stamp = StampOf(position);
             pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
             triples_.Insert(position, stamp, triples_.KeyOf(bytes));
             quads_.Insert(position, stamp, quads_.KeyOf(bytes));
@@ -356,7 +364,7 @@ class HashChainFinder {
         }
         for (; position < end; ++position) {
             const uint32_t bytes = BytesAt(source_, position, length_);
-            const uint32_t stamp = StampOf(position);
+            const Stamp stamp = StampOf(position);
             const int32_t left = length_ - position;
             if (left >= 2)
                 pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
