@@ -195,17 +195,18 @@ template <int keyBytes> class PositionChains {
         return (low * 2654435761u) >> hashShift_;
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
-    void Insert(int32_t position, Stamp stamp, uint32_t key) {
+    void Insert(Stamp stamp, uint32_t key) {
         Stamp& head = heads_[key];
-        links_[position & (kLinkRing - 1)] = head;
+        links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)] = head;
         head = stamp;
     }
     // The same without the link: for a block that is only counted, never walked.
     void SetHead(Stamp stamp, uint32_t key) { heads_[key] = stamp; }
     Stamp Head(uint32_t key) const { return heads_[key]; }
-    // The stamp of the next farther position of the same chain; valid while `position`
-    // is in the window, since a slot is reused only once its position has left it.
-    Stamp Link(int64_t position) const { return links_[position & (kLinkRing - 1)]; }
+    // The stamp of the next farther position of the same chain; valid while the stamp's
+    // position is in the window, since a slot is reused only once its position has left
+    // it (stamps are their positions' slots, see HashChainFinder::BeginBlock).
+    Stamp Link(Stamp stamp) const { return links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)]; }
     void Clear() { std::fill(heads_.begin(), heads_.end(), Stamp{}); }
 
   private:
@@ -260,38 +261,41 @@ class HashChainFinder {
 
     // The tables serve block after block without being cleared: a position is stored as
     // a stamp, the block's base plus the position, and stamps below the base belong to
-    // earlier blocks, which lie more than the window's reach below it.
+    // earlier blocks, which lie more than the window's reach below it. Bases are
+    // multiples of the link ring, so that a stamp is also its position's slot there.
     void BeginBlock(const uint8_t* source, int32_t length) {
-        const uint32_t span = static_cast<uint32_t>(length) + kRingSize;
+        const uint32_t span = static_cast<uint32_t>(length) + kRingSize + kLinkRing;
         if (UINT32_MAX - nextBase_ <= span) {
             pairs_.Clear();
             triples_.Clear();
             quads_.Clear();
             octets_.Clear();
-            nextBase_ = kRingSize; // the empty stamp 0 lies out of reach
+            nextBase_ = kLinkRing; // the empty stamp 0 lies out of reach
         }
         source_ = source;
         length_ = length;
         base_ = nextBase_;
-        nextBase_ += span;
+        nextBase_ = (nextBase_ + span) & ~uint32_t{kLinkRing - 1};
         linkedUpTo_ = 0;
     }
 
     LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
-        const int32_t here = static_cast<int32_t>(current - source_);
+        const auto here = static_cast<int32_t>(current - source_);
         if (here >= linkedUpTo_)
             LinkAhead();
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
-        const int32_t lowest = static_cast<int32_t>(windowStart - source_);
+        const Search search{current, StampOf(here),
+                            StampOf(static_cast<int32_t>(windowStart - source_)), limit};
         // Nothing agrees for 2 bytes or more unless the first two recur in the window:
         // one load and one branch for most positions of data that does not compress.
-        const int64_t nearestPair = PositionOf(pairs_.Link(here));
-        if (nearestPair < lowest)
+        const Stamp nearestPair = pairs_.Link(search.here);
+        if (nearestPair < search.lowest)
             return LzMatch{nullptr, 0};
-        const LzMatch longer = LongestOfThreeOrMore(current, here, lowest, limit);
-        return longer.position != nullptr ? longer
-                                          : NearestOfExactlyTwo(current, nearestPair, here, lowest);
+        const Choice choice = LongestOfThreeOrMore(search);
+        if (choice.stamp != Stamp{})
+            return LzMatch{BytesOf(choice.stamp), choice.length};
+        return NearestOfExactlyTwo(search, nearestPair);
     }
 
     // The chains' heads serve the counts, set with the lag of the key's length so that a
@@ -333,20 +337,30 @@ class HashChainFinder {
     }
 
   private:
+    // One match search: candidates lie from `lowest` to just before `here`.
+    struct Search {
+        const uint8_t* current;
+        Stamp here;
+        Stamp lowest;
+        int32_t limit;
+    };
     struct Choice {
         int32_t length = 2;
-        int64_t position = -1;
+        Stamp stamp{}; // none yet
     };
 
     Stamp StampOf(int32_t position) const {
         return Stamp{base_ + static_cast<uint32_t>(position)};
     }
-    // Stamps of earlier blocks (and the empty stamp 0) give negative positions.
-    int64_t PositionOf(Stamp stamp) const { return int64_t{static_cast<uint32_t>(stamp)} - base_; }
+    const uint8_t* BytesOf(Stamp stamp) const {
+        return source_ + (static_cast<uint32_t>(stamp) - base_);
+    }
+    static uint32_t Distance(Stamp from, Stamp to) {
+        return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
+    }
     // Whether the stamp's position lies from 1 to kWindowReach bytes before `here`.
     bool RecursWithinReach(Stamp stamp, int32_t here) const {
-        return static_cast<uint32_t>(stamp) - base_ + uint32_t{kWindowReach} - static_cast<uint32_t>(here) <=
-               uint32_t{kWindowReach} - 1;
+        return Distance(stamp, StampOf(here)) - 1 <= uint32_t{kWindowReach} - 1;
     }
 
     // Links the next stretch of positions, each to the nearest earlier one with the same
@@ -357,97 +371,96 @@ class HashChainFinder {
         for (const int32_t allKeys = std::min(end, length_ - 7); position < allKeys; ++position) {
             const uint64_t bytes = EightBytesAt(source_ + position);
             const Stamp stamp = StampOf(position);
-            pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
-            triples_.Insert(position, stamp, triples_.KeyOf(bytes));
-            quads_.Insert(position, stamp, quads_.KeyOf(bytes));
-            octets_.Insert(position, stamp, octets_.KeyOf(bytes));
+            pairs_.Insert(stamp, pairs_.KeyOf(bytes));
+            triples_.Insert(stamp, triples_.KeyOf(bytes));
+            quads_.Insert(stamp, quads_.KeyOf(bytes));
+            octets_.Insert(stamp, octets_.KeyOf(bytes));
         }
         for (; position < end; ++position) {
             const uint32_t bytes = BytesAt(source_, position, length_);
             const Stamp stamp = StampOf(position);
             const int32_t left = length_ - position;
             if (left >= 2)
-                pairs_.Insert(position, stamp, pairs_.KeyOf(bytes));
+                pairs_.Insert(stamp, pairs_.KeyOf(bytes));
             if (left >= 3)
-                triples_.Insert(position, stamp, triples_.KeyOf(bytes));
+                triples_.Insert(stamp, triples_.KeyOf(bytes));
             if (left >= 4)
-                quads_.Insert(position, stamp, quads_.KeyOf(bytes));
+                quads_.Insert(stamp, quads_.KeyOf(bytes));
         }
         linkedUpTo_ = end;
     }
 
     // Takes the candidate if it agrees for longer than the choice, below the limit; true
     // once nothing below the limit can beat the choice.
-    bool Consider(int64_t candidate, const uint8_t* current, int32_t here, int32_t limit,
-                  Choice& choice) const {
-        const auto distance = static_cast<int32_t>(here - candidate);
-        if (distance <= choice.length || !AgreeAround(source_ + candidate, current, choice.length))
+    bool Consider(Stamp candidate, const Search& search, Choice& choice) const {
+        const uint32_t distance = Distance(candidate, search.here);
+        const uint8_t* bytes = BytesOf(candidate);
+        if (distance <= static_cast<uint32_t>(choice.length) ||
+            !AgreeAround(bytes, search.current, choice.length))
             return false;
-        const int32_t agreeing =
-            Agreement(source_ + candidate, current, distance < limit ? distance : limit);
-        if (agreeing >= limit || agreeing <= choice.length)
+        const int32_t agreeing = Agreement(
+            bytes, search.current,
+            distance < static_cast<uint32_t>(search.limit) ? static_cast<int32_t>(distance)
+                                                           : search.limit);
+        if (agreeing >= search.limit || agreeing <= choice.length)
             return false;
         choice = Choice{agreeing, candidate};
-        return agreeing == limit - 1;
+        return agreeing == search.limit - 1;
     }
 
-    LzMatch LongestOfThreeOrMore(const uint8_t* current, int32_t here, int32_t lowest,
-                                 int32_t limit) const {
+    Choice LongestOfThreeOrMore(const Search& search) const {
         Choice choice;
-        int64_t candidate = PositionOf(triples_.Link(here));
-        for (; candidate >= lowest && choice.position < 0;
-             candidate = PositionOf(triples_.Link(candidate)))
-            if (Consider(candidate, current, here, limit, choice))
-                return LzMatch{source_ + choice.position, choice.length};
-        if (choice.position < 0)
-            return LzMatch{nullptr, 0};
-        candidate = FartherThanChoice(choice, here);
-        while (candidate >= lowest) {
-            const int32_t before = choice.length;
-            if (Consider(candidate, current, here, limit, choice))
+        for (Stamp candidate = triples_.Link(search.here); candidate >= search.lowest;
+             candidate = triples_.Link(candidate)) {
+            if (Consider(candidate, search, choice))
+                return choice;
+            if (choice.stamp != Stamp{})
                 break;
-            candidate = choice.length != before ? FartherThanChoice(choice, here)
-                        : before >= 8           ? PositionOf(octets_.Link(candidate))
-                                                : PositionOf(quads_.Link(candidate));
         }
-        return LzMatch{source_ + choice.position, choice.length};
-    }
-
-    // The nearest candidate farther than the choice that may agree for longer. Such a
-    // candidate shares at least choice.length + 1 bytes with the current position, and so
-    // does the choice itself, which lies in the same four- or eight-byte chain; only a
-    // choice of 3 needs the four-byte chain walked from its head, past positions seen.
-    int64_t FartherThanChoice(const Choice& choice, int32_t here) const {
-        if (choice.length >= 8)
-            return PositionOf(octets_.Link(choice.position));
-        if (choice.length >= 4)
-            return PositionOf(quads_.Link(choice.position));
-        // A choice below the limit leaves at least four bytes in the block, so the current
-        // position is in its four-byte chain.
-        int64_t candidate = PositionOf(quads_.Link(here));
-        while (candidate >= choice.position)
-            candidate = PositionOf(quads_.Link(candidate));
-        return candidate;
+        if (choice.stamp == Stamp{})
+            return choice;
+        // Farther candidates beat the choice only by sharing at least choice.length + 1
+        // bytes with the current position, as the choice does: they lie in its four- or
+        // eight-byte chain, farther on. A choice of 3 bytes needs the four-byte chain
+        // walked from the current position, past the ones the walk has seen.
+        Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
+        while (choice.length < 4 && candidate >= choice.stamp)
+            candidate = quads_.Link(candidate);
+        if (choice.length < 8) {
+            for (; candidate >= search.lowest; candidate = quads_.Link(candidate)) {
+                if (Consider(candidate, search, choice))
+                    return choice;
+                if (choice.length >= 8)
+                    break;
+            }
+            if (choice.length < 8)
+                return choice;
+        }
+        for (candidate = octets_.Link(choice.stamp); candidate >= search.lowest;
+             candidate = octets_.Link(candidate))
+            if (Consider(candidate, search, choice))
+                break;
+        return choice;
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
     // least 3 here, so an agreement of exactly 2 is below it). The two-byte key is exact;
     // a candidate 1 byte back agrees for 1 byte, and one 2 bytes back for 2 whatever
     // follows.
-    LzMatch NearestOfExactlyTwo(const uint8_t* current, int64_t nearestPair, int32_t here,
-                                int32_t lowest) const {
-        for (int64_t candidate = nearestPair; candidate >= lowest;
-             candidate = PositionOf(pairs_.Link(candidate))) {
-            const int64_t distance = here - candidate;
-            if (distance == 2 || (distance > 2 && source_[candidate + 2] != current[2]))
-                return LzMatch{source_ + candidate, 2};
+    LzMatch NearestOfExactlyTwo(const Search& search, Stamp nearestPair) const {
+        for (Stamp candidate = nearestPair; candidate >= search.lowest;
+             candidate = pairs_.Link(candidate)) {
+            const uint32_t distance = Distance(candidate, search.here);
+            const uint8_t* bytes = BytesOf(candidate);
+            if (distance == 2 || (distance > 2 && bytes[2] != search.current[2]))
+                return LzMatch{bytes, 2};
         }
         return LzMatch{nullptr, 0};
     }
 
     const uint8_t* source_ = nullptr;
-    uint32_t base_ = kRingSize;
-    uint32_t nextBase_ = kRingSize;
+    uint32_t base_ = kLinkRing;
+    uint32_t nextBase_ = kLinkRing;
     int32_t length_ = 0;
     int32_t linkedUpTo_ = 0; // positions below it are in their chains
     PositionChains<2> pairs_;
