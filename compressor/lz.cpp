@@ -215,14 +215,6 @@ template <int keyBytes> class PositionChains {
     std::array<Stamp, kLinkRing> links_;
 };
 
-// Whether the bytes just up to and at `at` agree: a cheap sign that an agreement might
-// exceed `at` bytes, four bytes in one comparison where there are three before it.
-bool AgreeAround(const uint8_t* candidate, const uint8_t* current, int32_t at) {
-    if (at < 3)
-        return candidate[at] == current[at];
-    return FourBytesAt(candidate + at - 3) == FourBytesAt(current + at - 3);
-}
-
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
 int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
     int32_t agreeing = 0;
@@ -390,56 +382,82 @@ class HashChainFinder {
         linkedUpTo_ = end;
     }
 
-    // Takes the candidate if it agrees for longer than the choice, below the limit; true
-    // once nothing below the limit can beat the choice.
-    bool Consider(Stamp candidate, const Search& search, Choice& choice) const {
+    // The agreement of a candidate that passed a walk's filter, or 0 when it cannot beat
+    // the choice: too near to agree for longer, or agreeing up to the limit.
+    int32_t LongerAgreement(Stamp candidate, const uint8_t* bytes, const Search& search,
+                            int32_t choiceLength) const {
         const uint32_t distance = Distance(candidate, search.here);
-        const uint8_t* bytes = BytesOf(candidate);
-        if (distance <= static_cast<uint32_t>(choice.length) ||
-            !AgreeAround(bytes, search.current, choice.length))
-            return false;
-        const int32_t agreeing = Agreement(
-            bytes, search.current,
-            distance < static_cast<uint32_t>(search.limit) ? static_cast<int32_t>(distance)
-                                                           : search.limit);
-        if (agreeing >= search.limit || agreeing <= choice.length)
-            return false;
-        choice = Choice{agreeing, candidate};
-        return agreeing == search.limit - 1;
+        if (distance <= static_cast<uint32_t>(choiceLength))
+            return 0;
+        const int32_t most = distance < static_cast<uint32_t>(search.limit)
+                                 ? static_cast<int32_t>(distance)
+                                 : search.limit;
+        const int32_t agreeing = Agreement(bytes, search.current, most);
+        return agreeing < search.limit && agreeing > choiceLength ? agreeing : 0;
+    }
+
+    // The nearest candidate that agrees for 3 bytes or more below the limit, if any. The
+    // three-byte key is hashed: the filter compares the bytes themselves.
+    Choice NearestOfThreeOrMore(const Search& search) const {
+        const uint8_t* current = search.current;
+        const uint32_t firstThree = current[0] | current[1] << 8 | current[2] << 16;
+        for (Stamp candidate = triples_.Link(search.here); candidate >= search.lowest;
+             candidate = triples_.Link(candidate)) {
+            // A candidate lies before the current position, which has 3 bytes left.
+            const uint8_t* bytes = BytesOf(candidate);
+            if ((FourBytesAt(bytes) & 0xFFFFFF) != firstThree)
+                continue;
+            const int32_t agreeing = LongerAgreement(candidate, bytes, search, 2);
+            if (agreeing != 0)
+                return Choice{agreeing, candidate};
+        }
+        return Choice{};
+    }
+
+    // Walks a chain from `candidate` on, taking every candidate that agrees for longer
+    // than the choice; true when the walk is over (it left the window, or the choice
+    // agrees for limit - 1 bytes), false when the choice agrees for `leaveAt` bytes or
+    // more and the walk goes on in the chain of that many. The filter compares the four
+    // bytes that end just past the choice's length: a candidate that is to agree for
+    // longer agrees there, and it lies before the current position, which has that many
+    // bytes left.
+    template <class Chain>
+    bool WalkForLonger(const Chain& chain, Stamp candidate, const Search& search,
+                       int32_t leaveAt, Choice& choice) const {
+        uint32_t around = FourBytesAt(search.current + choice.length - 3);
+        for (; candidate >= search.lowest; candidate = chain.Link(candidate)) {
+            const uint8_t* bytes = BytesOf(candidate);
+            if (FourBytesAt(bytes + choice.length - 3) != around)
+                continue;
+            const int32_t agreeing = LongerAgreement(candidate, bytes, search, choice.length);
+            if (agreeing == 0)
+                continue;
+            choice = Choice{agreeing, candidate};
+            if (agreeing == search.limit - 1)
+                return true;
+            if (agreeing >= leaveAt)
+                return false;
+            around = FourBytesAt(search.current + agreeing - 3);
+        }
+        return true;
     }
 
     Choice LongestOfThreeOrMore(const Search& search) const {
-        Choice choice;
-        for (Stamp candidate = triples_.Link(search.here); candidate >= search.lowest;
-             candidate = triples_.Link(candidate)) {
-            if (Consider(candidate, search, choice))
-                return choice;
-            if (choice.stamp != Stamp{})
-                break;
-        }
-        if (choice.stamp == Stamp{})
+        Choice choice = NearestOfThreeOrMore(search);
+        if (choice.stamp == Stamp{} || choice.length == search.limit - 1)
             return choice;
         // Farther candidates beat the choice only by sharing at least choice.length + 1
         // bytes with the current position, as the choice does: they lie in its four- or
         // eight-byte chain, farther on. A choice of 3 bytes needs the four-byte chain
         // walked from the current position, past the ones the walk has seen.
-        Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
-        while (choice.length < 4 && candidate >= choice.stamp)
-            candidate = quads_.Link(candidate);
         if (choice.length < 8) {
-            for (; candidate >= search.lowest; candidate = quads_.Link(candidate)) {
-                if (Consider(candidate, search, choice))
-                    return choice;
-                if (choice.length >= 8)
-                    break;
-            }
-            if (choice.length < 8)
+            Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
+            while (choice.length < 4 && candidate >= choice.stamp)
+                candidate = quads_.Link(candidate);
+            if (WalkForLonger(quads_, candidate, search, 8, choice))
                 return choice;
         }
-        for (candidate = octets_.Link(choice.stamp); candidate >= search.lowest;
-             candidate = octets_.Link(candidate))
-            if (Consider(candidate, search, choice))
-                break;
+        WalkForLonger(octets_, octets_.Link(choice.stamp), search, kLimitBeyondLongest, choice);
         return choice;
     }
 
