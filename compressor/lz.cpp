@@ -162,7 +162,7 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 
 // Links are kept for the window and for a stretch of positions ahead of the current one,
 // which are linked in one run rather than one search at a time.
-constexpr int32_t kLinkRing = 8192;
+constexpr int32_t kLinkRing = 4096;
 constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
 
 // A position as the tables keep it. A type of its own: it cannot be taken for a position
@@ -237,11 +237,13 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
     return agreeing;
 }
 
-// Tables of up to 2^16 heads, smaller for short blocks so that setting them up costs no
-// more than the blocks themselves.
+// Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
+// costs no more than the blocks themselves. A window holds at most 2047 positions, and
+// larger tables bought no speed: an encoder stays near half a MiB, which matters as
+// every thread has one.
 int HashBitsFor(int32_t longestBlock) {
     int bits = 8;
-    while (bits < 16 && (int32_t{1} << bits) < longestBlock)
+    while (bits < 14 && (int32_t{1} << bits) < longestBlock)
         ++bits;
     return bits;
 }
