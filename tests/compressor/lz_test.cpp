@@ -241,6 +241,31 @@ TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
     ExpectSameStreamAsReference(block);
 }
 
+// Copies of a phrase cut after 6 to 10 bytes, so that searches find choices of 7, 8 and
+// 9 bytes and candidates that agree for one byte more or less, nearer and farther; the
+// copies fall around every 2048th position, where the finder links the next stretch of
+// positions, and up to the block's last bytes, where positions have fewer than eight
+// bytes left. Small tables, whose chains mix many keys, must give the same streams.
+TEST(LzMatchFinder, AgreesWithReferenceOnChoicesAroundEightBytes) {
+    std::mt19937 random(7);
+    const Bytes phrase = RandomBytes(16, 256, 5);
+    for (size_t length : {size_t{2060}, size_t{4100}, size_t{6200}}) {
+        Bytes block = RandomBytes(length, 4, static_cast<uint32_t>(length));
+        for (size_t at = 0; at + 16 < length; at += 5 + random() % 40) {
+            const size_t cut = 6 + random() % 5;
+            std::copy(phrase.begin(), phrase.begin() + static_cast<ptrdiff_t>(cut),
+                      block.begin() + static_cast<ptrdiff_t>(at));
+        }
+        std::copy(phrase.begin(), phrase.begin() + 9, block.end() - 9);
+        ExpectSameStreamAsReference(block);
+        LzEncoder smallTables(16);
+        Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(length))));
+        stream.resize(static_cast<size_t>(
+            smallTables.Compress(stream.data(), block.data(), static_cast<int32_t>(length))));
+        ASSERT_EQ(stream, CompressReference(block)) << length;
+    }
+}
+
 TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
     // Tables kept from earlier blocks must not leak into later ones, also when a later
     // block lies where an earlier one lay or holds the same bytes.
