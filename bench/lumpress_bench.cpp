@@ -4,13 +4,16 @@
 //  - the same file through `gzip -9`, `zstd -3` and `lz4 -9`, and the ratio of our time
 //    to theirs, against the goals: fast mode no slower than `zstd -3`, normal mode at
 //    most 1.2 times as slow;
-//  - peak memory against the bound of (threads + 2) times the largest lump plus 16 MiB;
+//  - peak memory against the bound of (threads + 2) times the largest lump plus 16 MiB,
+//    on the machine's core count and on the most threads that Lumpress starts;
 //  - the speed of the production match finder against the exhaustive one, on a fixed
 //    sample of lumps (both streams are also compared byte for byte).
 // Every command runs as a child process measured with wait4(): wall time, CPU time (user
-// plus system) and peak resident memory. Each is run `repeat` times and the fastest run
-// is kept, which steadies the figures on a shared machine; the ratios of figures taken
-// side by side in one run are steadier still.
+// plus system) and peak resident memory. Every program writes a new file in the same
+// folder, removed before each run (a file replaced by renaming is flushed to disk at
+// once by some file systems, which would time the disk rather than the program). Each is run
+// `repeat` times and the fastest run is kept, which steadies the figures on a shared machine; the
+// ratios of figures taken side by side in one run are steadier still.
 #include "lump_compressor.h"
 #include "lz.h"
 #include "wad.h"
@@ -43,13 +46,18 @@ double Seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// Runs `arguments` with standard output thrown away, and measures it.
-Measure RunChild(const std::vector<std::string>& arguments) {
+// Runs `arguments` with standard output written to `outputName`, or thrown away when it
+// is empty, and measures it. The file `removed` is removed first, outside the time.
+Measure RunChild(const std::vector<std::string>& arguments, const std::string& removed,
+                 const std::string& outputName) {
+    std::remove(removed.c_str());
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
+        const int output = outputName.empty()
+                               ? open("/dev/null", O_WRONLY)
+                               : open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(output, STDOUT_FILENO);
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -71,10 +79,11 @@ Measure RunChild(const std::vector<std::string>& arguments) {
     return measure;
 }
 
-Measure Fastest(const std::vector<std::string>& arguments, int repeat) {
-    Measure best = RunChild(arguments);
+Measure Fastest(const std::vector<std::string>& arguments, int repeat, const std::string& removed,
+                const std::string& outputName = {}) {
+    Measure best = RunChild(arguments, removed, outputName);
     for (int i = 1; i < repeat; ++i) {
-        const Measure next = RunChild(arguments);
+        const Measure next = RunChild(arguments, removed, outputName);
         if (next.wallSeconds < best.wallSeconds)
             best = next;
     }
@@ -130,12 +139,18 @@ void PrintRatios(const char* what, const Measure& ours, const Measure& gzip, con
 }
 
 // Lumpress with `threads` threads, in fast mode or not.
+void PrintBound(int threads, int32_t largest, double peakMiB) {
+    const double boundMiB = (threads + 2.0) * largest / (1024.0 * 1024.0) + 16.0;
+    std::printf("  peak memory %.1f MiB, bound %.1f MiB for %d threads: %s\n", peakMiB, boundMiB,
+                threads, peakMiB <= boundMiB ? "met" : "MISSED");
+}
+
 Measure MeasureLumpress(const std::string& lumpress, int threads, bool fast,
                         const std::string& wadName, const std::string& archive, int repeat) {
     std::vector<std::string> arguments{lumpress, "-j", std::to_string(threads), wadName, archive};
     if (fast)
         arguments.push_back("-fast");
-    return Fastest(arguments, repeat);
+    return Fastest(arguments, repeat, archive);
 }
 
 void BenchFile(const std::string& lumpress, const std::string& wadName, const std::string& work,
@@ -148,9 +163,11 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     const Measure fast = MeasureLumpress(lumpress, threads, true, wadName, archive, repeat);
     const Measure normalOne = MeasureLumpress(lumpress, 1, false, wadName, archive, repeat);
     const Measure fastOne = MeasureLumpress(lumpress, 1, true, wadName, archive, repeat);
-    const Measure gzip = Fastest({"gzip", "-9", "-c", wadName}, repeat);
-    const Measure zstd = Fastest({"zstd", "-3", "-c", "-q", wadName}, repeat);
-    const Measure lz4 = Fastest({"lz4", "-9", "-c", wadName}, repeat);
+    const std::string other = work + "/lumpress-bench-" + std::to_string(getpid()) + ".other";
+    const Measure gzip = Fastest({"gzip", "-9", "-c", wadName}, repeat, other, other);
+    const Measure zstd = Fastest({"zstd", "-3", "-c", "-q", wadName}, repeat, other, other);
+    const Measure lz4 = Fastest({"lz4", "-9", "-c", wadName}, repeat, other, other);
+    const Measure most = MeasureLumpress(lumpress, kMostThreads, false, wadName, archive, 1);
     const std::string onThreads = " (" + std::to_string(threads) + " threads)";
     PrintRow("Lumpress" + onThreads, normal);
     PrintRow("Lumpress -fast" + onThreads, fast);
@@ -163,11 +180,10 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     PrintRatios("fast", fast, gzip, zstd, lz4, 1.0);
     std::printf("  speed-up of %d threads over 1: normal %.2f, fast %.2f (wall)\n", threads,
                 normalOne.wallSeconds / normal.wallSeconds, fastOne.wallSeconds / fast.wallSeconds);
-    const double boundMiB = (threads + 2.0) * wad.largest / (1024.0 * 1024.0) + 16.0;
-    const bool withinBound = std::max(normal.peakMiB, fast.peakMiB) <= boundMiB;
-    std::printf("  peak memory bound %.1f MiB for %d threads: %s\n", boundMiB, threads,
-                withinBound ? "met" : "MISSED");
+    PrintBound(threads, wad.largest, std::max(normal.peakMiB, fast.peakMiB));
+    PrintBound(kMostThreads, wad.largest, most.peakMiB);
     std::remove(archive.c_str());
+    std::remove(other.c_str());
 }
 
 // Every lump at a fixed stride through the directory, until about `bytes` are taken.

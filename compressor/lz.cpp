@@ -180,7 +180,8 @@ template <int keyBytes> class PositionChains {
 
   public:
     explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Stamp{}) {}
+        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Stamp{}) {
+    }
 
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
     // little-endian.
@@ -343,9 +344,7 @@ class HashChainFinder {
         Stamp stamp{}; // none yet
     };
 
-    Stamp StampOf(int32_t position) const {
-        return Stamp{base_ + static_cast<uint32_t>(position)};
-    }
+    Stamp StampOf(int32_t position) const { return Stamp{base_ + static_cast<uint32_t>(position)}; }
     const uint8_t* BytesOf(Stamp stamp) const {
         return source_ + (static_cast<uint32_t>(stamp) - base_);
     }
@@ -424,8 +423,8 @@ class HashChainFinder {
     // longer agrees there, and it lies before the current position, which has that many
     // bytes left.
     template <class Chain>
-    bool WalkForLonger(const Chain& chain, Stamp candidate, const Search& search,
-                       int32_t leaveAt, Choice& choice) const {
+    bool WalkForLonger(const Chain& chain, Stamp candidate, const Search& search, int32_t leaveAt,
+                       Choice& choice) const {
         uint32_t around = FourBytesAt(search.current + choice.length - 3);
         for (; candidate >= search.lowest; candidate = chain.Link(candidate)) {
             const uint8_t* bytes = BytesOf(candidate);
