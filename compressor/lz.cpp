@@ -270,6 +270,7 @@ class HashChainFinder {
         source_ = source;
         length_ = length;
         base_ = nextBase_;
+        stampZeroAddress_ = reinterpret_cast<uintptr_t>(source) - base_;
         nextBase_ = (nextBase_ + span) & ~uint32_t{kLinkRing - 1};
         linkedUpTo_ = 0;
     }
@@ -280,8 +281,11 @@ class HashChainFinder {
             LinkAhead();
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
-        const Search search{current, StampOf(here),
-                            StampOf(static_cast<int32_t>(windowStart - source_)), limit};
+        // The window starts kWindowReach bytes back, or at the block's start: the same as
+        // `windowStart`, computed here without the caller's branch.
+        assert(windowStart == source_ + std::max(here - kWindowReach, 0));
+        const Search search{current, StampOf(here), StampOf(std::max(here - kWindowReach, 0)),
+                            limit};
         // Nothing agrees for 2 bytes or more unless the first two recur in the window:
         // one load and one branch for most positions of data that does not compress.
         const Stamp nearestPair = pairs_.Link(search.here);
@@ -345,8 +349,10 @@ class HashChainFinder {
     };
 
     Stamp StampOf(int32_t position) const { return Stamp{base_ + static_cast<uint32_t>(position)}; }
+    // The address of a stamp's bytes, from the address that stamp 0 would have: one
+    // addition, in integers, as that address lies outside the block.
     const uint8_t* BytesOf(Stamp stamp) const {
-        return source_ + (static_cast<uint32_t>(stamp) - base_);
+        return reinterpret_cast<const uint8_t*>(stampZeroAddress_ + static_cast<uint32_t>(stamp));
     }
     static uint32_t Distance(Stamp from, Stamp to) {
         return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
@@ -401,7 +407,10 @@ class HashChainFinder {
     // three-byte key is hashed: the filter compares the bytes themselves.
     Choice NearestOfThreeOrMore(const Search& search) const {
         const uint8_t* current = search.current;
-        const uint32_t firstThree = current[0] | current[1] << 8 | current[2] << 16;
+        // Four bytes are read where the block has them.
+        const uint32_t firstThree = search.limit > 3
+                                        ? FourBytesAt(current) & 0xFFFFFF
+                                        : current[0] | current[1] << 8 | current[2] << 16;
         for (Stamp candidate = triples_.Link(search.here); candidate >= search.lowest;
              candidate = triples_.Link(candidate)) {
             // A candidate lies before the current position, which has 3 bytes left.
@@ -479,6 +488,7 @@ class HashChainFinder {
 
     const uint8_t* source_ = nullptr;
     uint32_t base_ = kLinkRing;
+    uintptr_t stampZeroAddress_ = 0;
     uint32_t nextBase_ = kLinkRing;
     int32_t length_ = 0;
     int32_t linkedUpTo_ = 0; // positions below it are in their chains
