@@ -297,31 +297,28 @@ class HashChainFinder {
         return NearestOfExactlyTwo(search, nearestPair);
     }
 
-    // The chains' heads serve the counts, set with the lag of the key's length so that a
-    // head is the nearest position with the same key at least that far back. A head of
-    // another key (three bytes are hashed) can only make a count larger, which keeps the
-    // answer on the safe side; three bytes are looked up only where their first two
-    // recur, as they must. The block's chains are left unlinked: a pass begins anew.
+    // The chains' heads serve the counts: a head is the nearest earlier position with
+    // the same key. Counting occurrences 1 byte back as well (which only runs of one value
+    // have) and heads of other keys (three bytes are hashed) can only make the counts
+    // larger, which keeps the answer on the safe side, and saves holding every position
+    // back from its chain until it is far enough. A position counts its three bytes only
+    // where its first two recur, as they must. The block's chains are left unlinked: a
+    // pass begins anew.
     bool PassCannotShrink(const uint8_t* source, int32_t length) {
         BeginBlock(source, length);
         const auto n = static_cast<uint32_t>(length);
-        uint32_t bound = 0;                 // 9 * R3 + R2 over the positions seen so far
-        std::array<uint32_t, 4> pairKeys{}; // of the last four positions
-        std::array<uint32_t, 4> tripleKeys{};
+        uint32_t bound = 0; // at least 9 * R3 + R2 over the positions seen so far
         // Counting without a branch per position: whether two bytes recur is as good as
         // random on data that has been through a pass.
         const auto count = [&](int32_t here, uint32_t bytes, bool threeLeft) {
+            const Stamp stamp = StampOf(here);
             const uint32_t pairKey = pairs_.KeyOf(bytes);
             const uint32_t tripleKey = triples_.KeyOf(bytes);
-            if (here >= 2)
-                pairs_.SetHead(StampOf(here - 2), pairKeys[(here - 2) & 3]);
-            if (here >= 3)
-                triples_.SetHead(StampOf(here - 3), tripleKeys[(here - 3) & 3]);
-            pairKeys[here & 3] = pairKey;
-            tripleKeys[here & 3] = tripleKey;
             const uint32_t pairRecurs = RecursWithinReach(pairs_.Head(pairKey), here);
             const uint32_t tripleRecurs =
                 threeLeft & RecursWithinReach(triples_.Head(tripleKey), here);
+            pairs_.SetHead(stamp, pairKey);
+            triples_.SetHead(stamp, tripleKey);
             bound += pairRecurs * (1 + 9 * tripleRecurs);
         };
         int32_t here = 0;
