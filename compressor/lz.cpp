@@ -240,8 +240,11 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
 
 // Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
 // costs no more than the blocks themselves. A window holds at most 2047 positions, and
-// larger tables bought no speed: an encoder stays near half a MiB, which matters as
-// every thread has one.
+// larger tables bought no speed: an encoder stays near 400 KiB, which matters as every
+// thread has one. The three-byte table serves the shrink test too, whose bound grows
+// with its collisions; the four- and eight-byte tables are walked only for choices of
+// 3 bytes or more, and 2^12 heads cost them nothing measurable.
+constexpr int kLongKeyBits = 12;
 int HashBitsFor(int32_t longestBlock) {
     int bits = 8;
     while (bits < 14 && (int32_t{1} << bits) < longestBlock)
@@ -252,7 +255,8 @@ int HashBitsFor(int32_t longestBlock) {
 class HashChainFinder {
   public:
     explicit HashChainFinder(int hashBits)
-        : pairs_(hashBits), triples_(hashBits), quads_(hashBits), octets_(hashBits) {}
+        : pairs_(hashBits), triples_(hashBits), quads_(std::min(hashBits, kLongKeyBits)),
+          octets_(std::min(hashBits, kLongKeyBits)) {}
 
     // The tables serve block after block without being cleared: a position is stored as
     // a stamp, the block's base plus the position, and stamps below the base belong to
