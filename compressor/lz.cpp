@@ -106,27 +106,31 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
 // and no match otherwise (LzCompress writes a literal for both). Only the way to the
 // candidates differs:
-//  - Earlier positions are kept in hash chains, keyed by the first two, three and four
-//    bytes that a position begins with. A chain runs from the nearest position to the
-//    farthest, which is the reference's order, so "nearest among equals" holds as long
-//    as a choice is replaced only by a strictly longer agreement.
-//  - A position joins all three chains at once, when its four bytes lie before the
-//    current position; the candidates 2 and 3 bytes back are looked at directly. Nearer
-//    ones agree for at most one byte, and every candidate farther back is in its chains.
-//  - First the candidate 3 bytes back and the three-byte chain are walked for the longest
-//    agreement of 3 or more below the limit. Once there is a choice, only candidates that
-//    agree for 4 bytes or more can beat it, and the walk goes on along the four-byte
-//    chain from its first position farther than the choice (its nearer ones are in the
-//    three-byte chain too, and have been seen). Only if there is no choice are the
-//    candidates 2 and 3 bytes back and the two-byte chain walked, for the nearest
-//    candidate that agrees for exactly 2: any candidate that agrees further has just
-//    been seen to reach the limit, and is passed over as the reference passes it over.
+//  - Earlier positions are kept in hash chains, keyed by the first two, three, four and
+//    eight bytes that a position begins with. A chain runs from the nearest position to
+//    the farthest, which is the reference's order, so "nearest among equals" holds as
+//    long as a choice is replaced only by a strictly longer agreement.
+//  - Positions are linked a stretch ahead of the searches, in one tight loop: each to
+//    the nearest earlier position with the same key. A search starts from the current
+//    position's own links, so it sees earlier positions only, and candidates nearer than
+//    their key's length are in the chains too (they agree for their distance at most).
+//  - A position whose first two bytes occur nowhere in the window is a literal at once.
+//    Otherwise the three-byte chain is walked to the nearest agreement of 3 or more below
+//    the limit. Once there is a choice, only candidates that share at least one byte more
+//    with the current position can beat it, and so does the choice itself: the walk goes
+//    on along its four-byte chain, and along its eight-byte chain once the choice agrees
+//    for eight bytes or more (a choice of 3 needs the four-byte chain walked from the
+//    current position, past the ones the walk has seen). Only if there is no choice is
+//    the two-byte chain walked, for the nearest candidate that agrees for exactly 2: any
+//    candidate that agrees further has just been seen to reach the limit, and is passed
+//    over as the reference passes it over.
 //  - A walk ends at the first position before the window start (chains only go farther
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
-//    limit can beat. Candidates no farther than the best length so far are skipped, and
-//    so is one that differs in the four bytes that end just past that length.
-// Data made of few byte values (sounds, flat graphics) gives long two-byte chains; the
-// three-byte chains are shorter, and the two-byte walk mostly stops at its first step.
+//    limit can beat. A candidate is looked at closely only if it agrees in the four bytes
+//    that end just past the choice's length, and only then is its distance checked.
+// Tried and left out, as they cost more than they saved: chains of 5, 6, 12 or 16 bytes,
+// and passing over runs of one byte value at once (their positions fill the chains of
+// data such as REJECT lumps).
 // ---------------------------------------------------------------------------------------
 namespace {
 
@@ -171,7 +175,7 @@ constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
 enum class Stamp : uint32_t {};
 
 // Chains of the positions that begin with the same `keyBytes` bytes. Two bytes index the
-// heads directly; three and four are hashed into `hashBits` bits, so that a chain may
+// heads directly; longer keys are hashed into `hashBits` bits, so that a chain may
 // also hold positions of other keys (walkers compare the bytes themselves). Positions are
 // kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
 // and the positions linked ahead.
