@@ -283,7 +283,8 @@ class HashChainFinder {
         linkedUpTo_ = 0;
     }
 
-    LzMatch operator()(const uint8_t* windowStart, const uint8_t* current, int32_t limit) {
+    LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
+                       int32_t limit) {
         const auto here = static_cast<int32_t>(current - source_);
         if (here >= linkedUpTo_)
             LinkAhead();
