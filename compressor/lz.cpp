@@ -205,6 +205,16 @@ template <int keyBytes> class PositionChains {
         links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)] = head;
         head = stamp;
     }
+    // The same, and the position's second link too, for chains that are walked far.
+    // The head's link is read from its slot, which holds it as long as the head lies in
+    // the window; a walk reads the second link only when the first lies there.
+    void InsertWithSecond(Stamp stamp, uint32_t key) {
+        Stamp& head = heads_[key];
+        const uint32_t slot = static_cast<uint32_t>(stamp) & (kLinkRing - 1);
+        links_[slot] = head;
+        secondLinks_[slot] = links_[static_cast<uint32_t>(head) & (kLinkRing - 1)];
+        head = stamp;
+    }
     // The same without the link: for a block that is only counted, never walked.
     void SetHead(Stamp stamp, uint32_t key) { heads_[key] = stamp; }
     Stamp Head(uint32_t key) const { return heads_[key]; }
@@ -212,12 +222,17 @@ template <int keyBytes> class PositionChains {
     // position is in the window, since a slot is reused only once its position has left
     // it (stamps are their positions' slots, see HashChainFinder::BeginBlock).
     Stamp Link(Stamp stamp) const { return links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)]; }
+    // The link of the link, kept by InsertWithSecond.
+    Stamp SecondLink(Stamp stamp) const {
+        return secondLinks_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)];
+    }
     void Clear() { std::fill(heads_.begin(), heads_.end(), Stamp{}); }
 
   private:
     int hashShift_;
     std::vector<Stamp> heads_;
     std::array<Stamp, kLinkRing> links_;
+    std::array<Stamp, kLinkRing> secondLinks_; // kept by InsertWithSecond only
 };
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
@@ -378,8 +393,8 @@ class HashChainFinder {
             const Stamp stamp = StampOf(position);
             pairs_.Insert(stamp, pairs_.KeyOf(bytes));
             triples_.Insert(stamp, triples_.KeyOf(bytes));
-            quads_.Insert(stamp, quads_.KeyOf(bytes));
-            octets_.Insert(stamp, octets_.KeyOf(bytes));
+            quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
+            octets_.InsertWithSecond(stamp, octets_.KeyOf(bytes));
         }
         for (; position < end; ++position) {
             const uint32_t bytes = BytesAt(source_, position, length_);
@@ -390,7 +405,7 @@ class HashChainFinder {
             if (left >= 3)
                 triples_.Insert(stamp, triples_.KeyOf(bytes));
             if (left >= 4)
-                quads_.Insert(stamp, quads_.KeyOf(bytes));
+                quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
         }
         linkedUpTo_ = end;
     }
@@ -441,19 +456,37 @@ class HashChainFinder {
     bool WalkForLonger(const Chain& chain, Stamp candidate, const Search& search, int32_t leaveAt,
                        Choice& choice) const {
         uint32_t around = FourBytesAt(search.current + choice.length - 3);
-        for (; candidate >= search.lowest; candidate = chain.Link(candidate)) {
+        enum class Next { GoOn, WalkOver, Leave };
+        const auto look = [&](Stamp candidate) {
             const uint8_t* bytes = BytesOf(candidate);
             if (FourBytesAt(bytes + choice.length - 3) != around)
-                continue;
+                return Next::GoOn;
             const int32_t agreeing = LongerAgreement(candidate, bytes, search, choice.length);
             if (agreeing == 0)
-                continue;
+                return Next::GoOn;
             choice = Choice{agreeing, candidate};
             if (agreeing == search.limit - 1)
-                return true;
+                return Next::WalkOver;
             if (agreeing >= leaveAt)
-                return false;
+                return Next::Leave;
             around = FourBytesAt(search.current + agreeing - 3);
+            return Next::GoOn;
+        };
+        // Two candidates a step: both links are loaded at once, which halves the chain of
+        // loads that each wait for the one before, and that chain is what long walks
+        // spend their time on.
+        while (candidate >= search.lowest) {
+            const Stamp next = chain.Link(candidate);
+            const Stamp afterNext = chain.SecondLink(candidate);
+            Next step = look(candidate);
+            if (step != Next::GoOn)
+                return step == Next::WalkOver;
+            if (next < search.lowest)
+                return true;
+            step = look(next);
+            if (step != Next::GoOn)
+                return step == Next::WalkOver;
+            candidate = afterNext;
         }
         return true;
     }
