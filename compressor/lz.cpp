@@ -179,7 +179,7 @@ enum class Stamp : uint32_t {};
 // also hold positions of other keys (walkers compare the bytes themselves). Positions are
 // kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
 // and the positions linked ahead.
-template <int keyBytes> class PositionChains {
+template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     static_assert(keyBytes >= 2 && keyBytes <= 8, "keys of two to eight bytes");
 
   public:
@@ -209,6 +209,7 @@ template <int keyBytes> class PositionChains {
     // The head's link is read from its slot, which holds it as long as the head lies in
     // the window; a walk reads the second link only when the first lies there.
     void InsertWithSecond(Stamp stamp, uint32_t key) {
+        static_assert(keepsSecondLinks, "chains without second links");
         Stamp& head = heads_[key];
         const uint32_t slot = static_cast<uint32_t>(stamp) & (kLinkRing - 1);
         links_[slot] = head;
@@ -224,6 +225,7 @@ template <int keyBytes> class PositionChains {
     Stamp Link(Stamp stamp) const { return links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)]; }
     // The link of the link, kept by InsertWithSecond.
     Stamp SecondLink(Stamp stamp) const {
+        static_assert(keepsSecondLinks, "chains without second links");
         return secondLinks_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)];
     }
     void Clear() { std::fill(heads_.begin(), heads_.end(), Stamp{}); }
@@ -232,7 +234,7 @@ template <int keyBytes> class PositionChains {
     int hashShift_;
     std::vector<Stamp> heads_;
     std::array<Stamp, kLinkRing> links_;
-    std::array<Stamp, kLinkRing> secondLinks_; // kept by InsertWithSecond only
+    std::array<Stamp, keepsSecondLinks ? kLinkRing : 0> secondLinks_;
 };
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
@@ -533,8 +535,8 @@ class HashChainFinder {
     int32_t linkedUpTo_ = 0; // positions below it are in their chains
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
-    PositionChains<4> quads_;
-    PositionChains<8> octets_;
+    PositionChains<4, true> quads_;
+    PositionChains<8, true> octets_;
 };
 
 } // namespace
