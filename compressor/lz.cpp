@@ -128,13 +128,14 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
 //    limit can beat. A candidate is looked at closely only if it agrees in the four bytes
 //    that end just past the choice's length, and only then is its distance checked.
-// Tried and left out, as they cost more than they saved: chains of 5, 6, 12 or 16 bytes,
-// and passing over runs of one byte value at once (their positions fill the chains of
-// data such as REJECT lumps).
+// Tried and left out, as they cost more than they saved: chains of 5, 6, 12 or 16 bytes;
+// passing over runs of one byte value at once (their positions fill the chains of data
+// such as REJECT lumps); and scanning the rest of the window sixteen positions at a time
+// once a walk grows long (in repetitive data too many positions pass the filters).
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// The four bytes at `at` as one little-endian number: the keys of all three chains, and
+// The four bytes at `at` as one little-endian number: the keys of the shorter chains, and
 // one load on the machines this runs on.
 uint32_t FourBytesAt(const uint8_t* at) {
     uint32_t bytes;
@@ -145,6 +146,7 @@ uint32_t FourBytesAt(const uint8_t* at) {
     return bytes;
 }
 
+// The same for eight bytes: the key of the longest chain.
 uint64_t EightBytesAt(const uint8_t* at) {
     uint64_t bytes;
     std::memcpy(&bytes, at, 8);
