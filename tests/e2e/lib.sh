@@ -142,7 +142,12 @@ wait_setup_exit() {
         echo "    the setup program is still running" >&2
         return 1
     }
-    wait "$SETUP_PID"
+    local status=0
+    wait "$SETUP_PID" || status=$?
+    [ "$status" -eq 0 ] || {
+        echo "    the setup program ended with status $status" >&2
+        return 1
+    }
 }
 
 # find_x_window CAPTION: prints the X window that shows the Windows window with
