@@ -11,9 +11,9 @@
 // Every command runs as a child process measured with wait4(): wall time, CPU time (user
 // plus system) and peak resident memory. Every program writes a new file in the same
 // folder, removed before each run (a file replaced by renaming is flushed to disk at
-// once by some file systems, which would time the disk rather than the program). Each is run
-// `repeat` times and the fastest run is kept, which steadies the figures on a shared machine; the
-// ratios of figures taken side by side in one run are steadier still.
+// once by some file systems, which would time the disk rather than the program). Each
+// is run `repeat` times and the fastest run is kept, which steadies the figures on a
+// shared machine; the ratios of figures taken side by side in one run are steadier still.
 #include "lump_compressor.h"
 #include "lz.h"
 #include "wad.h"
@@ -138,13 +138,14 @@ void PrintRatios(const char* what, const Measure& ours, const Measure& gzip, con
                 ours.cpuSeconds / lz4.cpuSeconds);
 }
 
-// Lumpress with `threads` threads, in fast mode or not.
+// Peak memory against the bound for `threads` threads.
 void PrintBound(int threads, int32_t largest, double peakMiB) {
     const double boundMiB = (threads + 2.0) * largest / (1024.0 * 1024.0) + 16.0;
     std::printf("  peak memory %.1f MiB, bound %.1f MiB for %d threads: %s\n", peakMiB, boundMiB,
                 threads, peakMiB <= boundMiB ? "met" : "MISSED");
 }
 
+// Lumpress with `threads` threads, in fast mode or not.
 Measure MeasureLumpress(const std::string& lumpress, int threads, bool fast,
                         const std::string& wadName, const std::string& archive, int repeat) {
     std::vector<std::string> arguments{lumpress, "-j", std::to_string(threads), wadName, archive};

@@ -135,25 +135,25 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// The four bytes at `at` as one little-endian number: the keys of the shorter chains, and
-// one load on the machines this runs on.
-uint32_t FourBytesAt(const uint8_t* at) {
-    uint32_t bytes;
-    std::memcpy(&bytes, at, 4);
+// The bytes at `at` as one little-endian number, the first byte lowest: one load on the
+// machines this runs on. Four bytes are the keys of the shorter chains, eight the key of
+// the longest.
+template <class Word> Word LittleEndianAt(const uint8_t* at) {
+    Word word = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    bytes = __builtin_bswap32(bytes);
+    for (size_t i = 0; i < sizeof word; ++i)
+        word |= Word{at[i]} << (8 * i);
+#else
+    std::memcpy(&word, at, sizeof word);
 #endif
-    return bytes;
+    return word;
 }
 
-// The same for eight bytes: the key of the longest chain.
+uint32_t FourBytesAt(const uint8_t* at) {
+    return LittleEndianAt<uint32_t>(at);
+}
 uint64_t EightBytesAt(const uint8_t* at) {
-    uint64_t bytes;
-    std::memcpy(&bytes, at, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    bytes = __builtin_bswap64(bytes);
-#endif
-    return bytes;
+    return LittleEndianAt<uint64_t>(at);
 }
 
 // The four bytes at `here` in little-endian order, zeros past the end of the block.
@@ -170,6 +170,8 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 // which are linked in one run rather than one search at a time.
 constexpr int32_t kLinkRing = 4096;
 constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
+// The longest key: choices of this many bytes or more are followed along its chain.
+constexpr int32_t kLongestKey = 8;
 
 // A position as the tables keep it. A type of its own: it cannot be taken for a position
 // by mistake, and the compiler knows that storing one changes no other member, which
@@ -182,7 +184,7 @@ enum class Stamp : uint32_t {};
 // kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
 // and the positions linked ahead.
 template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
-    static_assert(keyBytes >= 2 && keyBytes <= 8, "keys of two to eight bytes");
+    static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to eight bytes");
 
   public:
     explicit PositionChains(int hashBits)
@@ -194,7 +196,7 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     uint32_t KeyOf(uint64_t bytes) const {
         if (keyBytes == 2)
             return bytes & 0xFFFF;
-        if (keyBytes == 8)
+        if (keyBytes == kLongestKey)
             return static_cast<uint32_t>((bytes * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
         auto low = static_cast<uint32_t>(bytes);
         if (keyBytes == 3)
@@ -243,14 +245,13 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
 int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most) {
     int32_t agreeing = 0;
     for (; agreeing + 8 <= most; agreeing += 8) {
-        uint64_t candidateWord;
-        uint64_t currentWord;
-        std::memcpy(&candidateWord, candidate + agreeing, 8);
-        std::memcpy(&currentWord, current + agreeing, 8);
-        if (candidateWord != currentWord) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            // The lowest differing bit lies in the first differing byte.
-            return agreeing + __builtin_ctzll(candidateWord ^ currentWord) / 8;
+        const uint64_t differing =
+            EightBytesAt(candidate + agreeing) ^ EightBytesAt(current + agreeing);
+        if (differing != 0) {
+#if defined(__GNUC__)
+            // The first byte is the lowest, so the lowest differing bit lies in the first
+            // differing byte.
+            return agreeing + __builtin_ctzll(differing) / 8;
 #else
             break;
 #endif
@@ -263,7 +264,7 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
 
 // Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
 // costs no more than the blocks themselves. A window holds at most 2047 positions, and
-// larger tables bought no speed: an encoder stays near 400 KiB, which matters as every
+// larger tables bought no speed: an encoder stays near 450 KiB, which matters as every
 // thread has one. The three-byte table serves the shrink test too, whose bound grows
 // with its collisions; the four- and eight-byte tables are walked only for choices of
 // 3 bytes or more, and 2^12 heads cost them nothing measurable.
@@ -392,7 +393,8 @@ class HashChainFinder {
     void LinkAhead() {
         const int32_t end = std::min(length_, linkedUpTo_ + kLinkedAhead);
         int32_t position = linkedUpTo_;
-        for (const int32_t allKeys = std::min(end, length_ - 7); position < allKeys; ++position) {
+        const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
+        for (; position < allKeys; ++position) {
             const uint64_t bytes = EightBytesAt(source_ + position);
             const Stamp stamp = StampOf(position);
             pairs_.Insert(stamp, pairs_.KeyOf(bytes));
@@ -503,11 +505,11 @@ class HashChainFinder {
         // bytes with the current position, as the choice does: they lie in its four- or
         // eight-byte chain, farther on. A choice of 3 bytes needs the four-byte chain
         // walked from the current position, past the ones the walk has seen.
-        if (choice.length < 8) {
+        if (choice.length < kLongestKey) {
             Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
             while (choice.length < 4 && candidate >= choice.stamp)
                 candidate = quads_.Link(candidate);
-            if (WalkForLonger(quads_, candidate, search, 8, choice))
+            if (WalkForLonger(quads_, candidate, search, kLongestKey, choice))
                 return choice;
         }
         WalkForLonger(octets_, octets_.Link(choice.stamp), search, kLimitBeyondLongest, choice);
@@ -538,7 +540,7 @@ class HashChainFinder {
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
     PositionChains<4, true> quads_;
-    PositionChains<8, true> octets_;
+    PositionChains<kLongestKey, true> octets_;
 };
 
 } // namespace
