@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "little_endian.h"
@@ -188,7 +189,7 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
 
   public:
     explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Stamp{}) {
+        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Entry{}) {
     }
 
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
@@ -205,20 +206,18 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
     void Insert(Stamp stamp, uint32_t key) {
+        static_assert(!keepsSecondLinks, "chains with second links");
         Stamp& head = heads_[key];
-        links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)] = head;
+        links_[SlotOf(stamp)] = head;
         head = stamp;
     }
-    // The same, and the position's second link too, for chains that are walked far.
-    // The head's link is read from its slot, which holds it as long as the head lies in
-    // the window; a walk reads the second link only when the first lies there.
+    // The same, and the position's second link too, for chains that are walked far. A
+    // head holds its own link beside it, so that no load waits for another.
     void InsertWithSecond(Stamp stamp, uint32_t key) {
         static_assert(keepsSecondLinks, "chains without second links");
-        Stamp& head = heads_[key];
-        const uint32_t slot = static_cast<uint32_t>(stamp) & (kLinkRing - 1);
-        links_[slot] = head;
-        secondLinks_[slot] = links_[static_cast<uint32_t>(head) & (kLinkRing - 1)];
-        head = stamp;
+        Entry& head = heads_[key];
+        links_[SlotOf(stamp)] = head;
+        head = Entry{stamp, head.nearest};
     }
     // The same without the link: for a block that is only counted, never walked.
     void SetHead(Stamp stamp, uint32_t key) { heads_[key] = stamp; }
@@ -226,19 +225,32 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     // The stamp of the next farther position of the same chain; valid while the stamp's
     // position is in the window, since a slot is reused only once its position has left
     // it (stamps are their positions' slots, see HashChainFinder::BeginBlock).
-    Stamp Link(Stamp stamp) const { return links_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)]; }
+    Stamp Link(Stamp stamp) const {
+        if constexpr (keepsSecondLinks)
+            return links_[SlotOf(stamp)].nearest;
+        else
+            return links_[SlotOf(stamp)];
+    }
     // The link of the link, kept by InsertWithSecond.
     Stamp SecondLink(Stamp stamp) const {
         static_assert(keepsSecondLinks, "chains without second links");
-        return secondLinks_[static_cast<uint32_t>(stamp) & (kLinkRing - 1)];
+        return links_[SlotOf(stamp)].second;
     }
-    void Clear() { std::fill(heads_.begin(), heads_.end(), Stamp{}); }
+    void Clear() { std::fill(heads_.begin(), heads_.end(), Entry{}); }
 
   private:
+    struct TwoLinks {
+        Stamp nearest;
+        Stamp second;
+    };
+    // What a head and an entry of the ring hold: the nearest position, and the one after
+    // it where the chain keeps second links.
+    using Entry = std::conditional_t<keepsSecondLinks, TwoLinks, Stamp>;
+    static uint32_t SlotOf(Stamp stamp) { return static_cast<uint32_t>(stamp) & (kLinkRing - 1); }
+
     int hashShift_;
-    std::vector<Stamp> heads_;
-    std::array<Stamp, kLinkRing> links_;
-    std::array<Stamp, keepsSecondLinks ? kLinkRing : 0> secondLinks_;
+    std::vector<Entry> heads_;
+    std::array<Entry, kLinkRing> links_;
 };
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
@@ -264,7 +276,7 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
 
 // Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
 // costs no more than the blocks themselves. A window holds at most 2047 positions, and
-// larger tables bought no speed: an encoder stays near 450 KiB, which matters as every
+// larger tables bought no speed: an encoder stays near 480 KiB, which matters as every
 // thread has one. The three-byte table serves the shrink test too, whose bound grows
 // with its collisions; the four- and eight-byte tables are walked only for choices of
 // 3 bytes or more, and 2^12 heads cost them nothing measurable.
