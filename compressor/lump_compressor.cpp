@@ -32,14 +32,16 @@ int64_t BufferRoom(int32_t size) {
 // smaller (one pass at most in fast mode). A later pass that the encoder knows
 // beforehand cannot shrink the data is not run; the first is run without asking, since
 // a lump's own bytes are seldom beyond a pass and asking would cost more than it saves.
-// The lump's bytes are in `first`.
+// Later passes search data that a pass has written, with the finder made for it. The
+// lump's bytes are in `first`.
 StoredLump RunPasses(LzEncoder& encoder, uint8_t* first, uint8_t* second, int32_t size, bool fast) {
     uint8_t* current = first;
     uint8_t* other = second;
     int32_t length = size;
     for (bool firstPass = true; firstPass || !encoder.PassCannotShrink(current, length);
          firstPass = false) {
-        const int32_t compressed = encoder.Compress(other, current, length);
+        const int32_t compressed = firstPass ? encoder.Compress(other, current, length)
+                                             : encoder.CompressAgain(other, current, length);
         if (compressed >= length)
             break;
         std::swap(current, other);

@@ -121,10 +121,11 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 //    with the current position can beat it, and so does the choice itself: the walk goes
 //    on along its four-byte chain, and along its eight-byte chain once the choice agrees
 //    for eight bytes or more (a choice of 3 needs the four-byte chain walked from the
-//    current position, past the ones the walk has seen). Only if there is no choice is
-//    the two-byte chain walked, for the nearest candidate that agrees for exactly 2: any
-//    candidate that agrees further has just been seen to reach the limit, and is passed
-//    over as the reference passes it over.
+//    current position, past the ones the walk has seen). Blocks that a pass has written
+//    keep only the two- and three-byte chains, and the walk goes on along the latter.
+//    Only if there is no choice is the two-byte chain walked, for the nearest candidate
+//    that agrees for exactly 2: any candidate that agrees further has just been seen to
+//    reach the limit, and is passed over as the reference passes it over.
 //  - A walk ends at the first position before the window start (chains only go farther
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
 //    limit can beat. A candidate is looked at closely only if it agrees in the four bytes
@@ -188,6 +189,8 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to eight bytes");
 
   public:
+    static constexpr bool kKeepsSecondLinks = keepsSecondLinks;
+
     explicit PositionChains(int hashBits)
         : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Entry{}) {
     }
@@ -288,6 +291,11 @@ int HashBitsFor(int32_t longestBlock) {
     return bits;
 }
 
+// The chains that a block is searched with. Data that has been through a pass has few
+// matches, and short ones: the two- and three-byte chains find them sooner than the
+// upkeep of the longer chains would pay for.
+enum class Chains { All, Short };
+
 class HashChainFinder {
   public:
     explicit HashChainFinder(int hashBits)
@@ -298,7 +306,7 @@ class HashChainFinder {
     // a stamp, the block's base plus the position, and stamps below the base belong to
     // earlier blocks, which lie more than the window's reach below it. Bases are
     // multiples of the link ring, so that a stamp is also its position's slot there.
-    void BeginBlock(const uint8_t* source, int32_t length) {
+    void BeginBlock(const uint8_t* source, int32_t length, Chains chains = Chains::All) {
         const uint32_t span = static_cast<uint32_t>(length) + kRingSize + kLinkRing;
         if (UINT32_MAX - nextBase_ <= span) {
             pairs_.Clear();
@@ -313,6 +321,7 @@ class HashChainFinder {
         stampZeroAddress_ = reinterpret_cast<uintptr_t>(source) - base_;
         nextBase_ = (nextBase_ + span) & ~uint32_t{kLinkRing - 1};
         linkedUpTo_ = 0;
+        chains_ = chains;
     }
 
     LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
@@ -405,14 +414,24 @@ class HashChainFinder {
     void LinkAhead() {
         const int32_t end = std::min(length_, linkedUpTo_ + kLinkedAhead);
         int32_t position = linkedUpTo_;
-        const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
-        for (; position < allKeys; ++position) {
-            const uint64_t bytes = EightBytesAt(source_ + position);
-            const Stamp stamp = StampOf(position);
-            pairs_.Insert(stamp, pairs_.KeyOf(bytes));
-            triples_.Insert(stamp, triples_.KeyOf(bytes));
-            quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
-            octets_.InsertWithSecond(stamp, octets_.KeyOf(bytes));
+        if (chains_ == Chains::All) {
+            const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
+            for (; position < allKeys; ++position) {
+                const uint64_t bytes = EightBytesAt(source_ + position);
+                const Stamp stamp = StampOf(position);
+                pairs_.Insert(stamp, pairs_.KeyOf(bytes));
+                triples_.Insert(stamp, triples_.KeyOf(bytes));
+                quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
+                octets_.InsertWithSecond(stamp, octets_.KeyOf(bytes));
+            }
+        } else {
+            const int32_t bothKeys = std::min(end, length_ - 3);
+            for (; position < bothKeys; ++position) {
+                const uint32_t bytes = FourBytesAt(source_ + position);
+                const Stamp stamp = StampOf(position);
+                pairs_.Insert(stamp, pairs_.KeyOf(bytes));
+                triples_.Insert(stamp, triples_.KeyOf(bytes));
+            }
         }
         for (; position < end; ++position) {
             const uint32_t bytes = BytesAt(source_, position, length_);
@@ -422,7 +441,7 @@ class HashChainFinder {
                 pairs_.Insert(stamp, pairs_.KeyOf(bytes));
             if (left >= 3)
                 triples_.Insert(stamp, triples_.KeyOf(bytes));
-            if (left >= 4)
+            if (left >= 4 && chains_ == Chains::All)
                 quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
         }
         linkedUpTo_ = end;
@@ -490,21 +509,29 @@ class HashChainFinder {
             around = FourBytesAt(search.current + agreeing - 3);
             return Next::GoOn;
         };
-        // Two candidates a step: both links are loaded at once, which halves the chain of
-        // loads that each wait for the one before, and that chain is what long walks
-        // spend their time on.
-        while (candidate >= search.lowest) {
-            const Stamp next = chain.Link(candidate);
-            const Stamp afterNext = chain.SecondLink(candidate);
-            Next step = look(candidate);
-            if (step != Next::GoOn)
-                return step == Next::WalkOver;
-            if (next < search.lowest)
-                return true;
-            step = look(next);
-            if (step != Next::GoOn)
-                return step == Next::WalkOver;
-            candidate = afterNext;
+        if constexpr (Chain::kKeepsSecondLinks) {
+            // Two candidates a step: both links are loaded at once, which halves the chain
+            // of loads that each wait for the one before, and that chain is what long
+            // walks spend their time on.
+            while (candidate >= search.lowest) {
+                const Stamp next = chain.Link(candidate);
+                const Stamp afterNext = chain.SecondLink(candidate);
+                Next step = look(candidate);
+                if (step != Next::GoOn)
+                    return step == Next::WalkOver;
+                if (next < search.lowest)
+                    return true;
+                step = look(next);
+                if (step != Next::GoOn)
+                    return step == Next::WalkOver;
+                candidate = afterNext;
+            }
+        } else {
+            for (; candidate >= search.lowest; candidate = chain.Link(candidate)) {
+                const Next step = look(candidate);
+                if (step != Next::GoOn)
+                    return step == Next::WalkOver;
+            }
         }
         return true;
     }
@@ -514,9 +541,14 @@ class HashChainFinder {
         if (choice.stamp == Stamp{} || choice.length == search.limit - 1)
             return choice;
         // Farther candidates beat the choice only by sharing at least choice.length + 1
-        // bytes with the current position, as the choice does: they lie in its four- or
-        // eight-byte chain, farther on. A choice of 3 bytes needs the four-byte chain
-        // walked from the current position, past the ones the walk has seen.
+        // bytes with the current position, as the choice does: they lie in its three-,
+        // four- or eight-byte chain, farther on. A choice of 3 bytes needs the four-byte
+        // chain walked from the current position, past the ones the walk has seen.
+        if (chains_ == Chains::Short) {
+            WalkForLonger(triples_, triples_.Link(choice.stamp), search, kLimitBeyondLongest,
+                          choice);
+            return choice;
+        }
         if (choice.length < kLongestKey) {
             Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
             while (choice.length < 4 && candidate >= choice.stamp)
@@ -549,6 +581,7 @@ class HashChainFinder {
     uint32_t nextBase_ = kLinkRing;
     int32_t length_ = 0;
     int32_t linkedUpTo_ = 0; // positions below it are in their chains
+    Chains chains_ = Chains::All;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
     PositionChains<4, true> quads_;
@@ -566,11 +599,24 @@ LzEncoder::LzEncoder(int32_t longestBlock)
 
 LzEncoder::~LzEncoder() = default;
 
-int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t length) {
+namespace {
+
+int32_t PassWith(HashChainFinder& finder, Chains chains, uint8_t* destination,
+                 const uint8_t* source, int32_t length) {
     if (length <= 0)
         return 0;
-    finder_->BeginBlock(source, length);
-    return CompressWith(*finder_, destination, source, length);
+    finder.BeginBlock(source, length, chains);
+    return CompressWith(finder, destination, source, length);
+}
+
+} // namespace
+
+int32_t LzEncoder::Compress(uint8_t* destination, const uint8_t* source, int32_t length) {
+    return PassWith(*finder_, Chains::All, destination, source, length);
+}
+
+int32_t LzEncoder::CompressAgain(uint8_t* destination, const uint8_t* source, int32_t length) {
+    return PassWith(*finder_, Chains::Short, destination, source, length);
 }
 
 bool LzEncoder::PassCannotShrink(const uint8_t* source, int32_t length) {

@@ -163,11 +163,18 @@ TEST(LzFindLongestMatch, PassesOverCandidatesThatReachTheLimit) {
     EXPECT_EQ(match.length, 10);
 }
 
-// The production finder must choose as the exhaustive one at every step; equal streams
-// show that, since every choice of a match is written into the stream.
+// The production finder must choose as the exhaustive one at every step, with all its
+// chains and with those kept for later passes; equal streams show that, since every
+// choice of a match is written into the stream.
 void ExpectSameStreamAsReference(const Bytes& block) {
     const Bytes fast = Compress(block);
-    ASSERT_EQ(fast, CompressReference(block)) << "block of " << block.size() << " bytes";
+    const Bytes reference = CompressReference(block);
+    ASSERT_EQ(fast, reference) << "block of " << block.size() << " bytes";
+    const auto length = static_cast<int32_t>(block.size());
+    Bytes again(static_cast<size_t>(LzWorstCaseSize(length)));
+    again.resize(
+        static_cast<size_t>(LzEncoder(length).CompressAgain(again.data(), block.data(), length)));
+    ASSERT_EQ(again, reference) << "later pass, block of " << block.size() << " bytes";
     const auto [result, restored] = Decompress(fast, static_cast<int32_t>(block.size()));
     ASSERT_EQ(result.damage, LzDamage::None);
     ASSERT_EQ(restored, block);
@@ -276,9 +283,11 @@ TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
         for (size_t length : {size_t{5000}, size_t{100}, size_t{6000}}) {
             const Bytes block = RandomBytes(length, alphabet, seed++);
             std::copy(block.begin(), block.end(), buffer.begin());
+            // First passes and later ones take turns, and leave each other's chains behind.
+            const auto pass = (seed % 2 == 0) ? &LzEncoder::Compress : &LzEncoder::CompressAgain;
             Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(length))));
             stream.resize(static_cast<size_t>(
-                encoder.Compress(stream.data(), buffer.data(), static_cast<int32_t>(length))));
+                (encoder.*pass)(stream.data(), buffer.data(), static_cast<int32_t>(length))));
             ASSERT_EQ(stream, CompressReference(block)) << alphabet << " " << length;
         }
     }

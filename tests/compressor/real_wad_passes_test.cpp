@@ -97,17 +97,24 @@ INSTANTIATE_TEST_SUITE_P(EveryWad, RealWadPasses,
                              return name.substr(0, name.find('.'));
                          });
 
+// Both ways of the encoder on every block, though Lumpress runs only one of them on each:
+// a lump's own bytes in a later pass's finder, and a pass's output in the first's, are
+// choices that the finders must make as the reference makes them too.
 TEST(RealWadFinder, GivesTheReferenceStreamForEveryPassInput) {
     ForEveryPassInput(RealWad("freedm.wad"), [](LzEncoder& encoder, const Bytes& block) {
         const auto length = static_cast<int32_t>(block.size());
-        Bytes production(static_cast<size_t>(LzWorstCaseSize(length)));
-        Bytes reference(production.size());
-        production.resize(
-            static_cast<size_t>(encoder.Compress(production.data(), block.data(), length)));
+        Bytes reference(static_cast<size_t>(LzWorstCaseSize(length)));
         reference.resize(
             static_cast<size_t>(LzCompressReference(reference.data(), block.data(), length)));
-        const bool same = production == reference;
-        EXPECT_TRUE(same) << "the streams of a block of " << length << " bytes differ";
+        bool same = true;
+        for (const auto pass : {&LzEncoder::Compress, &LzEncoder::CompressAgain}) {
+            Bytes production(static_cast<size_t>(LzWorstCaseSize(length)));
+            production.resize(
+                static_cast<size_t>((encoder.*pass)(production.data(), block.data(), length)));
+            EXPECT_EQ(production, reference)
+                << "the streams of a block of " << length << " bytes differ";
+            same = same && production == reference;
+        }
         return same;
     });
 }

@@ -1,7 +1,8 @@
 // The codec on any bytes: as a stream, the decoder stays inside its buffers and reports
-// damage; as a block, one pass decodes back to it, within the worst-case size, and for
-// small blocks equals the pass made with the exhaustive match search; the encoder's test
-// that a pass cannot shrink a block never says so of a pass that does.
+// damage; as a block, one pass decodes back to it, within the worst-case size, equals the
+// pass made with the finder for later passes and, for small blocks, the pass made with
+// the exhaustive match search; the encoder's test that a pass cannot shrink a block never
+// says so of a pass that does.
 #include "lz.h"
 
 #include <cstdlib>
@@ -35,6 +36,11 @@ void CompressAsBlock(const uint8_t* data, int32_t size) {
         std::abort();
     // The shrink test may only say so of a pass that does not shrink the block.
     if (LzEncoder(size).PassCannotShrink(data, size) && length < size)
+        std::abort();
+    // The finder for later passes writes the same stream.
+    std::vector<uint8_t> again(stream.size());
+    if (LzEncoder(size).CompressAgain(again.data(), data, size) != length ||
+        std::memcmp(again.data(), stream.data(), static_cast<size_t>(length)) != 0)
         std::abort();
     if (static_cast<size_t>(size) <= kLongestCompared) {
         std::vector<uint8_t> reference(stream.size());
