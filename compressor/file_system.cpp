@@ -259,6 +259,8 @@ int64_t SizeOfOpenFile(std::FILE* file) {
 
 namespace {
 
+constexpr size_t kWriteBufferSize = size_t{1} << 20;
+
 // A short numbered name in the output's directory, so that the rename stays within one
 // file system and a name that is as long as a file name may be still gets its
 // temporary file. The number skips a temporary file left by a crashed run.
@@ -304,11 +306,19 @@ ReplacingFile::~ReplacingFile() {
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
     name_ = name;
-    if (!IsReplaceable(name)) {
+    if (IsReplaceable(name)) {
+        if (!ExistingFileIsWritable(name) || !CreateTemporary())
+            return false;
+    } else {
         stream_ = std::fopen(name.c_str(), "wb");
-        return stream_ != nullptr;
+        if (stream_ == nullptr)
+            return false;
     }
-    return ExistingFileIsWritable(name) && CreateTemporary();
+    // Output goes out in large pieces: a few system calls in all rather than one for
+    // every few kilobytes.
+    buffer_.reset(new char[kWriteBufferSize]);
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kWriteBufferSize);
+    return true;
 }
 
 bool ReplacingFile::CreateTemporary() {

@@ -57,4 +57,5 @@ class ReplacingFile {
     std::string name_;
     std::string temporaryName_; // empty while no temporary file exists
     std::FILE* stream_ = nullptr;
+    std::unique_ptr<char[]> buffer_; // the stream's, outlives it
 };
