@@ -24,6 +24,11 @@ bool NamesOpenFile(const std::string& path, std::FILE* file);
 // Size in bytes of an open file, or -1 when it cannot be had.
 int64_t SizeOfOpenFile(std::FILE* file);
 
+// Reads `count` bytes at `offset` of an open file, past its stream's buffer and without
+// moving its position, so that several threads may read one file at once. False unless
+// all of them were read.
+bool ReadAtOffset(std::FILE* file, int64_t offset, uint8_t* bytes, size_t count);
+
 // The file a program writes its output to.
 //
 // A regular file (or a name that is not there yet) is written as a new temporary file

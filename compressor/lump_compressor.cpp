@@ -179,10 +179,7 @@ void LumpCompressor::Compress(size_t index, LzEncoder& encoder) {
         const auto room = static_cast<size_t>(BufferRoom(size));
         job.first.reset(new uint8_t[room]);
         job.second.reset(new uint8_t[room]);
-        {
-            std::lock_guard<std::mutex> lock(inputMutex_);
-            job.readFailed = !input_.ReadLump(entries_[index], job.first.get());
-        }
+        job.readFailed = !input_.ReadLump(entries_[index], job.first.get());
         if (!job.readFailed)
             job.stored = RunPasses(encoder, job.first.get(), job.second.get(), size, fast_);
     } catch (const std::bad_alloc&) {

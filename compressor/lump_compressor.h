@@ -52,7 +52,6 @@ class LumpCompressor {
     void ReleaseTakenBefore(size_t index);
 
     const WadFile& input_;
-    std::mutex inputMutex_; // the file position is shared
     const std::vector<WadEntry>& entries_;
     bool fast_;
     int64_t budget_; // bytes that lumps in work and untaken results may hold

@@ -6,12 +6,10 @@
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count) {
     if (count == 0) // wherever a lump without data points, nothing is read
         return true;
-    // Every offset a WAD can name is a 32-bit signed number, so a long reaches it on
-    // every target, including those where long is 32 bits wide.
-    if (offset < 0 || offset > INT32_MAX || count < 0 ||
-        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    // Every offset a WAD can name is a 32-bit signed number.
+    if (offset < 0 || offset > INT32_MAX || count < 0)
         return false;
-    return std::fread(bytes, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
+    return ReadAtOffset(file, offset, bytes, static_cast<size_t>(count));
 }
 
 std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// Reads `count` bytes at `offset`; false unless all of them were read.
+// Reads `count` bytes at `offset`; false unless all of them were read. Threads may read
+// one file at once: the stream's position is neither used nor moved.
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count);
 
 // The message (ending in a line break) for a header whose lump count or directory does
@@ -39,7 +40,7 @@ class WadFile {
     const WadHeader& Header() const { return header_; }
     const std::vector<WadEntry>& Entries() const { return entries_; }
     // Reads the data of a lump of Entries() (none for a size of 0 or less) into `bytes`;
-    // false when it cannot be read.
+    // false when it cannot be read. Several threads may read lumps at once.
     bool ReadLump(const WadEntry& entry, uint8_t* bytes) const;
 
   private:
