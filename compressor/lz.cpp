@@ -371,12 +371,18 @@ class HashChainFinder {
             triples_.SetHead(stamp, tripleKey);
             bound += pairRecurs * (1 + 9 * tripleRecurs);
         };
+        // The bound only grows: looking at it once every eight positions changes no
+        // answer, and saves most of the looks.
+        constexpr int32_t kCountedBetweenLooks = 8;
         int32_t here = 0;
-        for (; here + 4 <= length; ++here) {
-            count(here, FourBytesAt(source + here), true);
+        for (; here + kCountedBetweenLooks + 3 <= length; here += kCountedBetweenLooks) {
+            for (int32_t i = 0; i < kCountedBetweenLooks; ++i)
+                count(here + i, FourBytesAt(source + here + i), true);
             if (bound > n)
                 return false;
         }
+        for (; here + 4 <= length; ++here)
+            count(here, FourBytesAt(source + here), true);
         for (; here + 1 < length; ++here)
             count(here, BytesAt(source, here, length), here + 2 < length);
         return bound <= n;
