@@ -292,7 +292,7 @@ bool ReadAtOffset(std::FILE* file, int64_t offset, uint8_t* bytes, size_t count)
 
 namespace {
 
-constexpr size_t kWriteBufferSize = size_t{1} << 20;
+constexpr size_t kWriteBufferSize = size_t{1} << 18;
 
 // A short numbered name in the output's directory, so that the rename stays within one
 // file system and a name that is as long as a file name may be still gets its
