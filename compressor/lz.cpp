@@ -132,8 +132,10 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 //    that end just past the choice's length, and only then is its distance checked.
 // Tried and left out, as they cost more than they saved: chains of 5, 6, 12 or 16 bytes;
 // passing over runs of one byte value at once (their positions fill the chains of data
-// such as REJECT lumps); and scanning the rest of the window sixteen positions at a time
-// once a walk grows long (in repetitive data too many positions pass the filters).
+// such as REJECT lumps); scanning the rest of the window sixteen positions at a time
+// once a walk grows long (in repetitive data too many positions pass the filters);
+// walking the eight-byte chain of the choice's last eight bytes rather than of its first
+// (more candidates share the last ones); and keeping four links a position.
 // ---------------------------------------------------------------------------------------
 namespace {
 
