@@ -11,9 +11,10 @@
 // Every command runs as a child process measured with wait4(): wall time, CPU time (user
 // plus system) and peak resident memory. Every program writes a new file in the same
 // folder, removed before each run (a file replaced by renaming is flushed to disk at
-// once by some file systems, which would time the disk rather than the program). Each
-// is run `repeat` times and the fastest run is kept, which steadies the figures on a
-// shared machine; the ratios of figures taken side by side in one run are steadier still.
+// once by some file systems, which would time the disk rather than the program). The
+// commands of a file take turns, `repeat` rounds of one run each, and the fastest run of
+// each is kept: a shared machine that slows down for a while then slows every command
+// alike, which keeps the ratios of figures taken side by side steady.
 #include "lump_compressor.h"
 #include "lz.h"
 #include "wad.h"
@@ -79,15 +80,24 @@ Measure RunChild(const std::vector<std::string>& arguments, const std::string& r
     return measure;
 }
 
-Measure Fastest(const std::vector<std::string>& arguments, int repeat, const std::string& removed,
-                const std::string& outputName = {}) {
-    Measure best = RunChild(arguments, removed, outputName);
-    for (int i = 1; i < repeat; ++i) {
-        const Measure next = RunChild(arguments, removed, outputName);
-        if (next.wallSeconds < best.wallSeconds)
-            best = next;
-    }
-    return best;
+// A command to measure, and the fastest of its runs so far.
+struct Command {
+    std::vector<std::string> arguments;
+    std::string removed;    // before each run
+    std::string outputName; // for standard output; empty throws it away
+    Measure fastest{};
+    bool measured = false;
+};
+
+// `repeat` rounds in which every command runs once.
+void RunInTurns(std::vector<Command*>& commands, int repeat) {
+    for (int round = 0; round < repeat; ++round)
+        for (Command* command : commands) {
+            const Measure run = RunChild(command->arguments, command->removed, command->outputName);
+            if (!command->measured || run.wallSeconds < command->fastest.wallSeconds)
+                command->fastest = run;
+            command->measured = true;
+        }
 }
 
 struct Wad {
@@ -146,12 +156,12 @@ void PrintBound(int threads, int32_t largest, double peakMiB) {
 }
 
 // Lumpress with `threads` threads, in fast mode or not.
-Measure MeasureLumpress(const std::string& lumpress, int threads, bool fast,
-                        const std::string& wadName, const std::string& archive, int repeat) {
-    std::vector<std::string> arguments{lumpress, "-j", std::to_string(threads), wadName, archive};
+Command LumpressCommand(const std::string& lumpress, int threads, bool fast,
+                        const std::string& wadName, const std::string& archive) {
+    Command command{{lumpress, "-j", std::to_string(threads), wadName, archive}, archive, {}};
     if (fast)
-        arguments.push_back("-fast");
-    return Fastest(arguments, repeat, archive);
+        command.arguments.push_back("-fast");
+    return command;
 }
 
 void BenchFile(const std::string& lumpress, const std::string& wadName, const std::string& work,
@@ -160,15 +170,28 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     std::printf("%s: %zu lumps, largest %d bytes\n", wadName.c_str(), wad.entries.size(),
                 wad.largest);
     const std::string archive = work + "/lumpress-bench-" + std::to_string(getpid()) + ".lmp";
-    const Measure normal = MeasureLumpress(lumpress, threads, false, wadName, archive, repeat);
-    const Measure fast = MeasureLumpress(lumpress, threads, true, wadName, archive, repeat);
-    const Measure normalOne = MeasureLumpress(lumpress, 1, false, wadName, archive, repeat);
-    const Measure fastOne = MeasureLumpress(lumpress, 1, true, wadName, archive, repeat);
     const std::string other = work + "/lumpress-bench-" + std::to_string(getpid()) + ".other";
-    const Measure gzip = Fastest({"gzip", "-9", "-c", wadName}, repeat, other, other);
-    const Measure zstd = Fastest({"zstd", "-3", "-c", "-q", wadName}, repeat, other, other);
-    const Measure lz4 = Fastest({"lz4", "-9", "-c", wadName}, repeat, other, other);
-    const Measure most = MeasureLumpress(lumpress, kMostThreads, false, wadName, archive, 1);
+    Command normalCommand = LumpressCommand(lumpress, threads, false, wadName, archive);
+    Command fastCommand = LumpressCommand(lumpress, threads, true, wadName, archive);
+    Command normalOneCommand = LumpressCommand(lumpress, 1, false, wadName, archive);
+    Command fastOneCommand = LumpressCommand(lumpress, 1, true, wadName, archive);
+    Command gzipCommand{{"gzip", "-9", "-c", wadName}, other, other};
+    Command zstdCommand{{"zstd", "-3", "-c", "-q", wadName}, other, other};
+    Command lz4Command{{"lz4", "-9", "-c", wadName}, other, other};
+    std::vector<Command*> inTurns{&normalCommand, &fastCommand, &normalOneCommand, &fastOneCommand,
+                                  &gzipCommand,   &zstdCommand, &lz4Command};
+    RunInTurns(inTurns, repeat);
+    Command mostCommand = LumpressCommand(lumpress, kMostThreads, false, wadName, archive);
+    std::vector<Command*> once{&mostCommand};
+    RunInTurns(once, 1);
+    const Measure& normal = normalCommand.fastest;
+    const Measure& fast = fastCommand.fastest;
+    const Measure& normalOne = normalOneCommand.fastest;
+    const Measure& fastOne = fastOneCommand.fastest;
+    const Measure& gzip = gzipCommand.fastest;
+    const Measure& zstd = zstdCommand.fastest;
+    const Measure& lz4 = lz4Command.fastest;
+    const Measure& most = mostCommand.fastest;
     const std::string onThreads = " (" + std::to_string(threads) + " threads)";
     PrintRow("Lumpress" + onThreads, normal);
     PrintRow("Lumpress -fast" + onThreads, fast);
@@ -246,15 +269,16 @@ void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "Usage: lumpress_bench <Lumpress program> <wad>... \n"
-                     "  LUMPRESS_BENCH_REPEAT: runs per command, the fastest kept (3)\n"
-                     "  LUMPRESS_BENCH_SAMPLE: bytes of lumps for the match finders (1 MiB)\n");
+        std::fprintf(
+            stderr,
+            "Usage: lumpress_bench <Lumpress program> <wad>... \n"
+            "  LUMPRESS_BENCH_REPEAT: rounds of runs, the fastest of each command kept (5)\n"
+            "  LUMPRESS_BENCH_SAMPLE: bytes of lumps for the match finders (1 MiB)\n");
         return 2;
     }
     const char* repeatText = std::getenv("LUMPRESS_BENCH_REPEAT");
     const char* sampleText = std::getenv("LUMPRESS_BENCH_SAMPLE");
-    const int repeat = repeatText != nullptr ? std::max(1, std::atoi(repeatText)) : 3;
+    const int repeat = repeatText != nullptr ? std::max(1, std::atoi(repeatText)) : 5;
     const size_t sample = sampleText != nullptr ? std::strtoul(sampleText, nullptr, 10) : 1u << 20;
     const std::string work = std::filesystem::temp_directory_path().string();
     const int threads = DefaultThreadCount();
