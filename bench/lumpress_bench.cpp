@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,7 @@ struct Command {
     std::vector<std::string> arguments;
     std::string removed;    // before each run
     std::string outputName; // for standard output; empty throws it away
-    Measure fastest{};
-    bool measured = false;
+    Measure fastest{std::numeric_limits<double>::infinity()}; // before any run, slower than all
 };
 
 // `repeat` rounds in which every command runs once.
@@ -94,9 +94,8 @@ void RunInTurns(std::vector<Command*>& commands, int repeat) {
     for (int round = 0; round < repeat; ++round)
         for (Command* command : commands) {
             const Measure run = RunChild(command->arguments, command->removed, command->outputName);
-            if (!command->measured || run.wallSeconds < command->fastest.wallSeconds)
+            if (run.wallSeconds < command->fastest.wallSeconds)
                 command->fastest = run;
-            command->measured = true;
         }
 }
 
@@ -181,9 +180,8 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     std::vector<Command*> inTurns{&normalCommand, &fastCommand, &normalOneCommand, &fastOneCommand,
                                   &gzipCommand,   &zstdCommand, &lz4Command};
     RunInTurns(inTurns, repeat);
-    Command mostCommand = LumpressCommand(lumpress, kMostThreads, false, wadName, archive);
-    std::vector<Command*> once{&mostCommand};
-    RunInTurns(once, 1);
+    const Command most = LumpressCommand(lumpress, kMostThreads, false, wadName, archive);
+    const Measure mostMeasure = RunChild(most.arguments, most.removed, most.outputName);
     const Measure& normal = normalCommand.fastest;
     const Measure& fast = fastCommand.fastest;
     const Measure& normalOne = normalOneCommand.fastest;
@@ -191,7 +189,6 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     const Measure& gzip = gzipCommand.fastest;
     const Measure& zstd = zstdCommand.fastest;
     const Measure& lz4 = lz4Command.fastest;
-    const Measure& most = mostCommand.fastest;
     const std::string onThreads = " (" + std::to_string(threads) + " threads)";
     PrintRow("Lumpress" + onThreads, normal);
     PrintRow("Lumpress -fast" + onThreads, fast);
@@ -205,7 +202,7 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     std::printf("  speed-up of %d threads over 1: normal %.2f, fast %.2f (wall)\n", threads,
                 normalOne.wallSeconds / normal.wallSeconds, fastOne.wallSeconds / fast.wallSeconds);
     PrintBound(threads, wad.largest, std::max(normal.peakMiB, fast.peakMiB));
-    PrintBound(kMostThreads, wad.largest, most.peakMiB);
+    PrintBound(kMostThreads, wad.largest, mostMeasure.peakMiB);
     std::remove(archive.c_str());
     std::remove(other.c_str());
 }

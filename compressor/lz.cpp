@@ -383,8 +383,6 @@ class HashChainFinder {
             if (bound > n)
                 return false;
         }
-        for (; here + 4 <= length; ++here)
-            count(here, FourBytesAt(source + here), true);
         for (; here + 1 < length; ++here)
             count(here, BytesAt(source, here, length), here + 2 < length);
         return bound <= n;

@@ -17,6 +17,15 @@ Bytes Compress(const Bytes& block) {
     return stream;
 }
 
+// One pass of `encoder`, first (LzEncoder::Compress) or later (LzEncoder::CompressAgain).
+Bytes PassOf(LzEncoder& encoder, int32_t (LzEncoder::*pass)(uint8_t*, const uint8_t*, int32_t),
+             const Bytes& block) {
+    const auto length = static_cast<int32_t>(block.size());
+    Bytes stream(static_cast<size_t>(LzWorstCaseSize(length)));
+    stream.resize(static_cast<size_t>((encoder.*pass)(stream.data(), block.data(), length)));
+    return stream;
+}
+
 Bytes CompressReference(const Bytes& block) {
     Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
     stream.resize(static_cast<size_t>(
@@ -170,11 +179,9 @@ void ExpectSameStreamAsReference(const Bytes& block) {
     const Bytes fast = Compress(block);
     const Bytes reference = CompressReference(block);
     ASSERT_EQ(fast, reference) << "block of " << block.size() << " bytes";
-    const auto length = static_cast<int32_t>(block.size());
-    Bytes again(static_cast<size_t>(LzWorstCaseSize(length)));
-    again.resize(
-        static_cast<size_t>(LzEncoder(length).CompressAgain(again.data(), block.data(), length)));
-    ASSERT_EQ(again, reference) << "later pass, block of " << block.size() << " bytes";
+    LzEncoder encoder(static_cast<int32_t>(block.size()));
+    ASSERT_EQ(PassOf(encoder, &LzEncoder::CompressAgain, block), reference)
+        << "later pass, block of " << block.size() << " bytes";
     const auto [result, restored] = Decompress(fast, static_cast<int32_t>(block.size()));
     ASSERT_EQ(result.damage, LzDamage::None);
     ASSERT_EQ(restored, block);
@@ -266,10 +273,8 @@ TEST(LzMatchFinder, AgreesWithReferenceOnChoicesAroundEightBytes) {
         std::copy(phrase.begin(), phrase.begin() + 9, block.end() - 9);
         ExpectSameStreamAsReference(block);
         LzEncoder smallTables(16);
-        Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(length))));
-        stream.resize(static_cast<size_t>(
-            smallTables.Compress(stream.data(), block.data(), static_cast<int32_t>(length))));
-        ASSERT_EQ(stream, CompressReference(block)) << length;
+        ASSERT_EQ(PassOf(smallTables, &LzEncoder::Compress, block), CompressReference(block))
+            << length;
     }
 }
 
