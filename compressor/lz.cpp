@@ -135,7 +135,8 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // such as REJECT lumps); scanning the rest of the window sixteen positions at a time
 // once a walk grows long (in repetitive data too many positions pass the filters);
 // walking the eight-byte chain of the choice's last eight bytes rather than of its first
-// (more candidates share the last ones); and keeping four links a position.
+// (more candidates share the last ones); keeping four links a position; and answering
+// at once where the 32 bytes ahead repeat the 32 before (long runs are rare in WADs).
 // ---------------------------------------------------------------------------------------
 namespace {
 
