@@ -25,8 +25,8 @@ bool NamesOpenFile(const std::string& path, std::FILE* file);
 int64_t SizeOfOpenFile(std::FILE* file);
 
 // Reads `count` bytes at `offset` of an open file, past its stream's buffer and without
-// moving its position, so that several threads may read one file at once. False unless
-// all of them were read.
+// using its position (which Windows moves, and POSIX leaves), so that several threads may
+// read one file at once. False unless all of them were read.
 bool ReadAtOffset(std::FILE* file, int64_t offset, uint8_t* bytes, size_t count);
 
 // The file a program writes its output to.

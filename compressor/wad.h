@@ -12,7 +12,7 @@
 #include <vector>
 
 // Reads `count` bytes at `offset`; false unless all of them were read. Threads may read
-// one file at once: the stream's position is neither used nor moved.
+// one file at once: the stream's position is not used.
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count);
 
 // The message (ending in a line break) for a header whose lump count or directory does
