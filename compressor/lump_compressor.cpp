@@ -91,7 +91,8 @@ int DefaultThreadCount() {
 
 LumpCompressor::LumpCompressor(const WadFile& input, bool fast, int threads)
     : input_(input), entries_(input.Entries()), fast_(fast),
-      budget_((int64_t{threads} + 2) * LargestLump(entries_)), jobs_(entries_.size()) {
+      budget_((int64_t{threads} + 2) * LargestLump(entries_)), jobs_(entries_.size()),
+      repeats_(entries_) {
     assert(threads >= 1 && threads <= kMostThreads);
     // Encoders are made here, where a failure to get their memory can be reported; the
     // first is the caller's.
@@ -180,11 +181,42 @@ void LumpCompressor::Compress(size_t index, LzEncoder& encoder) {
         job.first.reset(new uint8_t[room]);
         job.second.reset(new uint8_t[room]);
         job.readFailed = !input_.ReadLump(entries_[index], job.first.get());
-        if (!job.readFailed)
-            job.stored = RunPasses(encoder, job.first.get(), job.second.get(), size, fast_);
+        if (!job.readFailed) {
+            job.stored = Store(index, encoder, job.first.get(), job.second.get());
+        }
     } catch (const std::bad_alloc&) {
         job.outOfMemory = true;
     }
+}
+
+// The stored bytes of the lump read into `first`: those of a kept earlier lump with the
+// same bytes, copied into `second`, or what the passes make of it. Runs without the
+// mutex, as Compress does.
+StoredLump LumpCompressor::Store(size_t index, LzEncoder& encoder, uint8_t* first,
+                                 uint8_t* second) {
+    const int32_t size = entries_[index].size;
+    const bool mayRepeat = repeats_.SizeOccursEarlier(index);
+    const bool mayBeRepeated = repeats_.SizeOccursLater(index);
+    if (!mayRepeat && !mayBeRepeated) {
+        return RunPasses(encoder, first, second, size, fast_);
+    }
+    const RepeatedLumps::Key key = RepeatedLumps::KeyOf(first, size);
+    if (mayRepeat) {
+        const int32_t length = repeats_.CopyStored(key, first, second);
+        if (length >= 0) {
+            return {second, length};
+        }
+    }
+    // The passes write over the lump's bytes.
+    std::vector<uint8_t> lump;
+    if (mayBeRepeated) {
+        lump.assign(first, first + size);
+    }
+    const StoredLump stored = RunPasses(encoder, first, second, size, fast_);
+    if (mayBeRepeated) {
+        repeats_.Keep(key, std::move(lump), stored.bytes, stored.length);
+    }
+    return stored;
 }
 
 // Called with the mutex held: the buffer that does not hold the result goes back.

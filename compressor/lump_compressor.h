@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lz.h"
+#include "repeated_lumps.h"
 #include "wad.h"
 
 #include <condition_variable>
@@ -48,6 +49,7 @@ class LumpCompressor {
     void Work(LzEncoder& encoder);
     bool ClaimNext(size_t& claimed);
     void Compress(size_t index, LzEncoder& encoder);
+    StoredLump Store(size_t index, LzEncoder& encoder, uint8_t* first, uint8_t* second);
     void Finish(size_t index);
     void ReleaseTakenBefore(size_t index);
 
@@ -57,6 +59,7 @@ class LumpCompressor {
     int64_t budget_; // bytes that lumps in work and untaken results may hold
     std::vector<Job> jobs_;
     std::vector<std::unique_ptr<LzEncoder>> encoders_; // the first is the caller's
+    RepeatedLumps repeats_;
 
     std::mutex mutex_; // guards the members below and the jobs' states
     std::condition_variable claimable_;

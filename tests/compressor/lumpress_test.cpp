@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -504,6 +505,76 @@ TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFil
         run = RunLumpressCapturing({"a", "b"});
     }
     ExpectWriteFailureKeptTheEarlierArchive(run);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lumps that repeat earlier ones take their stored bytes: the archive stays the one that
+// the passes give lump by lump.
+
+// What a run stores for `lump`: the result of every pass that made it strictly smaller,
+// one pass at most in fast mode.
+Bytes StoredAfterPasses(const Bytes& lump, bool fast) {
+    Bytes stored = lump;
+    for (;;) {
+        Bytes next = OnePass(stored);
+        if (next.size() >= stored.size()) {
+            return stored;
+        }
+        stored = std::move(next);
+        if (fast) {
+            return stored;
+        }
+    }
+}
+
+// Repeats of a compressible lump, of one that no pass shrinks and of one that differs
+// from the first in its last byte only; between them more lumps of one size than the
+// remembered results hold, so that the first ones are forgotten and compressed again.
+std::vector<TestLump> RepeatingLumps() {
+    const Bytes shrinks = Periodic(7, 300);
+    Bytes lastByteDiffers = shrinks;
+    lastByteDiffers.back() ^= 1;
+    const Bytes unchanged = RandomBytes(shrinks.size(), 256, 1);
+    std::vector<TestLump> lumps{Lump("A", shrinks), Lump("B", lastByteDiffers), Lump("A2", shrinks),
+                                Lump("C", unchanged), Lump("C2", unchanged)};
+    for (uint32_t i = 0; i < 30; ++i) {
+        lumps.push_back(Lump("F" + std::to_string(i), RandomBytes(40000, 6, 10 + i)));
+    }
+    lumps.push_back(Lump("F3AGAIN", lumps[5 + 3].data));
+    for (const char* name : {"A", "B", "C"}) {
+        const auto first = std::find_if(lumps.begin(), lumps.end(),
+                                        [&](const TestLump& lump) { return lump.name == name; });
+        lumps.push_back(Lump(std::string(name) + "3", first->data));
+    }
+    return lumps;
+}
+
+TEST_F(InTemporaryDirectory, RepeatedLumpsAreStoredAsThePassesStoreThem) {
+    const std::vector<TestLump> lumps = RepeatingLumps();
+    WriteFileBytes("in.WAD", BuildWad(lumps));
+    for (const bool fast : {false, true}) {
+        std::vector<Bytes> expected;
+        for (const TestLump& lump : lumps) {
+            expected.push_back(StoredAfterPasses(lump.data, fast));
+        }
+        for (const char* threads : {"1", "2"}) {
+            std::vector<std::string> arguments{"-j", threads, "in", "out"};
+            if (fast) {
+                arguments.push_back("-fast");
+            }
+            ASSERT_EQ(RunLumpressCapturing(arguments).status, 0);
+            const Bytes archive = ReadFileBytes("out.WAD");
+            for (size_t i = 0; i < lumps.size(); ++i) {
+                const ArchiveEntry entry = ArchiveEntryAt(archive, static_cast<int>(i));
+                ASSERT_EQ(entry.storedSize, static_cast<int32_t>(expected[i].size()))
+                    << lumps[i].name << (fast ? " fast, " : " normal, ") << threads;
+                EXPECT_EQ(Bytes(archive.begin() + entry.dataOffset,
+                                archive.begin() + entry.dataOffset + entry.storedSize),
+                          expected[i])
+                    << lumps[i].name << (fast ? " fast, " : " normal, ") << threads;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

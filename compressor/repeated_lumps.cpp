@@ -1,0 +1,111 @@
+#include "repeated_lumps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+uint64_t EightBytesAt(const uint8_t* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// One step of the hash: the multiplication spreads the low bits over the high ones, and
+// the rotation brings those down again for the next step.
+uint64_t Mix(uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return (hash << 31) | (hash >> 33);
+}
+
+// What a kept lump costs beside its bytes: the nodes of the list and of the map.
+constexpr size_t kKeptOverhead = 128;
+
+} // namespace
+
+RepeatedLumps::RepeatedLumps(const std::vector<WadEntry>& entries)
+    : sizeOccurs_(entries.size(), 0) {
+    std::unordered_map<int32_t, size_t> lastOfSize;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t size = entries[i].size;
+        if (size <= 0 || size > kLongestKept) {
+            continue;
+        }
+        const auto [last, isFirst] = lastOfSize.try_emplace(size, i);
+        if (!isFirst) {
+            sizeOccurs_[last->second] |= kLater;
+            sizeOccurs_[i] |= kEarlier;
+            last->second = i;
+        }
+    }
+}
+
+RepeatedLumps::Key RepeatedLumps::KeyOf(const uint8_t* lump, int32_t size) {
+    // Four lanes of their own, so that their multiplications run side by side.
+    uint64_t lanes[4] = {1, 2, 3, 4};
+    int32_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        for (int i = 0; i < 4; ++i) {
+            lanes[i] = Mix(lanes[i], EightBytesAt(lump + at + 8 * i));
+        }
+    }
+    auto hash = static_cast<uint64_t>(size);
+    for (const uint64_t lane : lanes) {
+        hash = Mix(hash, lane);
+    }
+    for (; at < size; ++at) {
+        hash = Mix(hash, lump[at]);
+    }
+    return Key{size, hash};
+}
+
+int32_t RepeatedLumps::CopyStored(const Key& key, const uint8_t* lump, uint8_t* destination) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = byKey_.find(key);
+    if (found == byKey_.end() ||
+        std::memcmp(found->second->lump.data(), lump, static_cast<size_t>(key.size)) != 0) {
+        return -1;
+    }
+    kept_.splice(kept_.begin(), kept_, found->second);
+    const std::vector<uint8_t>& stored = found->second->stored;
+    std::copy(stored.begin(), stored.end(), destination);
+    return static_cast<int32_t>(stored.size());
+}
+
+void RepeatedLumps::Keep(const Key& key, std::vector<uint8_t> lump, const uint8_t* stored,
+                         int32_t length) {
+    try {
+        // Everything is allocated before anything changes: a node of a list of its own,
+        // moved into the kept ones at the end, and the map's entry.
+        std::list<Kept> node;
+        node.push_back(Kept{key, std::move(lump), std::vector<uint8_t>(stored, stored + length)});
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = byKey_.find(key);
+        if (found != byKey_.end()) {
+            held_ -= BytesHeldBy(*found->second);
+            kept_.erase(found->second);
+            byKey_.erase(found);
+        }
+        byKey_.emplace(key, node.begin());
+        held_ += BytesHeldBy(node.front());
+        kept_.splice(kept_.begin(), node);
+        while (held_ > kKeptBytes) {
+            ForgetLeastRecentlyUsed();
+        }
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+size_t RepeatedLumps::BytesHeldBy(const Kept& kept) {
+    return kept.lump.size() + kept.stored.size() + kKeptOverhead;
+}
+
+// Called with the mutex held.
+void RepeatedLumps::ForgetLeastRecentlyUsed() {
+    const Kept& oldest = kept_.back();
+    held_ -= BytesHeldBy(oldest);
+    byKey_.erase(oldest.key);
+    kept_.pop_back();
+}

@@ -1,0 +1,79 @@
+#include "repeated_lumps.h"
+
+#include "lz_vectors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<WadEntry> EntriesOfSizes(const std::vector<int32_t>& sizes) {
+    std::vector<WadEntry> entries;
+    for (const int32_t size : sizes) {
+        entries.push_back(WadEntry{0, size, {}});
+    }
+    return entries;
+}
+
+TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
+    constexpr int32_t kTooLong = RepeatedLumps::kLongestKept + 1;
+    const RepeatedLumps repeats(EntriesOfSizes({5, 7, 0, 5, 0, -3, -3, kTooLong, kTooLong, 5, 9}));
+    const std::vector<bool> earlier{false, false, false, true, false, false,
+                                    false, false, false, true, false};
+    const std::vector<bool> later{true,  false, false, true,  false, false,
+                                  false, false, false, false, false};
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        EXPECT_EQ(repeats.SizeOccursEarlier(i), earlier[i]) << i;
+        EXPECT_EQ(repeats.SizeOccursLater(i), later[i]) << i;
+    }
+}
+
+// A key is only a hint: a kept lump gives its stored bytes to a lump of the same bytes
+// alone, even where the keys are equal.
+TEST(RepeatedLumps, StoredBytesGoOnlyToTheSameBytes) {
+    RepeatedLumps repeats(EntriesOfSizes({4, 4}));
+    const Bytes lump = TextBytes("abcd");
+    const Bytes stored = TextBytes("xyz");
+    const RepeatedLumps::Key key = RepeatedLumps::KeyOf(lump.data(), 4);
+    repeats.Keep(key, lump, stored.data(), 3);
+
+    Bytes destination(4, 0);
+    EXPECT_EQ(repeats.CopyStored(key, TextBytes("abce").data(), destination.data()), -1);
+    EXPECT_EQ(repeats.CopyStored(RepeatedLumps::KeyOf(TextBytes("abce").data(), 4),
+                                 TextBytes("abce").data(), destination.data()),
+              -1);
+    EXPECT_EQ(destination, Bytes(4, 0));
+    ASSERT_EQ(repeats.CopyStored(key, lump.data(), destination.data()), 3);
+    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 3), stored);
+}
+
+// Beyond the memory allowed the least recently used lumps are forgotten: a lump looked up
+// again stays, the one kept with it and left alone goes.
+TEST(RepeatedLumps, TheLeastRecentlyUsedAreForgotten) {
+    constexpr int32_t kSize = RepeatedLumps::kLongestKept;
+    RepeatedLumps repeats(EntriesOfSizes({kSize, kSize}));
+    const auto lumpNumbered = [](uint32_t n) { return RandomBytes(kSize, 256, n); };
+    const auto keep = [&](uint32_t n) {
+        const Bytes lump = lumpNumbered(n);
+        repeats.Keep(RepeatedLumps::KeyOf(lump.data(), kSize), lump, lump.data(), 1);
+    };
+    const auto isKept = [&](uint32_t n) {
+        const Bytes lump = lumpNumbered(n);
+        Bytes destination(kSize);
+        return repeats.CopyStored(RepeatedLumps::KeyOf(lump.data(), kSize), lump.data(),
+                                  destination.data()) == 1;
+    };
+    keep(0);
+    keep(1);
+    // Each lump holds a little more than an eighth of the memory: seven fit.
+    for (uint32_t n = 2; n < 8; ++n) {
+        ASSERT_TRUE(isKept(0));
+        keep(n);
+    }
+    EXPECT_TRUE(isKept(0));
+    EXPECT_FALSE(isKept(1));
+    EXPECT_TRUE(isKept(7));
+}
+
+} // namespace
