@@ -20,8 +20,9 @@ uint64_t Mix(uint64_t hash, uint64_t word) {
     return (hash << 31) | (hash >> 33);
 }
 
-// What a kept lump costs beside its bytes: the nodes of the list and of the map.
-constexpr size_t kKeptOverhead = 128;
+// What a kept lump costs beside its bytes, about: the nodes of the list and of the map,
+// and what the allocator keeps beside each of its two blocks.
+constexpr size_t kKeptOverhead = 192;
 
 } // namespace
 
