@@ -31,7 +31,8 @@ class LumpCompressor {
   public:
     // `threads` counts the caller's own thread, which compresses lumps while it waits:
     // 1 starts no thread at all. Lumps in work and results not yet taken hold at most
-    // (threads + 2) times the largest lump.
+    // (threads + 2) times the largest lump; the results kept for lumps that repeat
+    // (RepeatedLumps) hold at most RepeatedLumps::kKeptBytes besides.
     LumpCompressor(const WadFile& input, bool fast, int threads);
     // Stops and joins every thread: a lump in work is finished first.
     ~LumpCompressor();
