@@ -207,13 +207,19 @@ StoredLump LumpCompressor::Store(size_t index, LzEncoder& encoder, uint8_t* firs
             return {second, length};
         }
     }
-    // The passes write over the lump's bytes.
+    // The passes write over the lump's bytes. Keeping them is only a saving: without the
+    // memory for a copy, the lump is compressed all the same.
     std::vector<uint8_t> lump;
-    if (mayBeRepeated) {
-        lump.assign(first, first + size);
+    bool keep = mayBeRepeated;
+    if (keep) {
+        try {
+            lump.assign(first, first + size);
+        } catch (const std::bad_alloc&) {
+            keep = false;
+        }
     }
     const StoredLump stored = RunPasses(encoder, first, second, size, fast_);
-    if (mayBeRepeated) {
+    if (keep) {
         repeats_.Keep(key, std::move(lump), stored.bytes, stored.length);
     }
     return stored;
