@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -210,16 +211,16 @@ StoredLump LumpCompressor::Store(size_t index, LzEncoder& encoder, uint8_t* firs
     // The passes write over the lump's bytes. Keeping them is only a saving: without the
     // memory for a copy, the lump is compressed all the same.
     std::vector<uint8_t> lump;
-    bool keep = mayBeRepeated;
-    if (keep) {
+    std::optional<RepeatedLumps::InWork> inWork;
+    if (mayBeRepeated) {
         try {
             lump.assign(first, first + size);
+            inWork.emplace(repeats_, key);
         } catch (const std::bad_alloc&) {
-            keep = false;
         }
     }
     const StoredLump stored = RunPasses(encoder, first, second, size, fast_);
-    if (keep) {
+    if (inWork) {
         repeats_.Keep(key, std::move(lump), stored.bytes, stored.length);
     }
     return stored;

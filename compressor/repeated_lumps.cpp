@@ -63,7 +63,8 @@ RepeatedLumps::Key RepeatedLumps::KeyOf(const uint8_t* lump, int32_t size) {
 }
 
 int32_t RepeatedLumps::CopyStored(const Key& key, const uint8_t* lump, uint8_t* destination) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    workEnded_.wait(lock, [&] { return inWork_.count(key) == 0; });
     const auto found = byKey_.find(key);
     if (found == byKey_.end() ||
         std::memcmp(found->second->lump.data(), lump, static_cast<size_t>(key.size)) != 0) {
@@ -97,6 +98,23 @@ void RepeatedLumps::Keep(const Key& key, std::vector<uint8_t> lump, const uint8_
         }
     } catch (const std::bad_alloc&) {
     }
+}
+
+RepeatedLumps::InWork::InWork(RepeatedLumps& repeats, const Key& key)
+    : repeats_(repeats), key_(key) {
+    const std::lock_guard<std::mutex> lock(repeats_.mutex_);
+    ++repeats_.inWork_[key_];
+}
+
+RepeatedLumps::InWork::~InWork() {
+    {
+        const std::lock_guard<std::mutex> lock(repeats_.mutex_);
+        const auto found = repeats_.inWork_.find(key_);
+        if (--found->second == 0) {
+            repeats_.inWork_.erase(found);
+        }
+    }
+    repeats_.workEnded_.notify_all();
 }
 
 size_t RepeatedLumps::BytesHeldBy(const Kept& kept) {

@@ -11,6 +11,7 @@
 
 #include "wad.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -53,6 +54,23 @@ class RepeatedLumps {
     // its memory cannot be had, the lump is not kept.
     void Keep(const Key& key, std::vector<uint8_t> lump, const uint8_t* stored, int32_t length);
 
+    // A lump of `key` in work, whose result is to be kept: while the object lives,
+    // CopyStored for the same key waits for that result rather than answering at once,
+    // so that a repeat read meanwhile on another thread is not compressed again. Keep the
+    // result before the object ends. A waiting thread holds no such object, and one that
+    // holds it only compresses, so every wait ends.
+    class InWork {
+      public:
+        InWork(RepeatedLumps& repeats, const Key& key); // may throw std::bad_alloc
+        ~InWork();
+        InWork(const InWork&) = delete;
+        InWork& operator=(const InWork&) = delete;
+
+      private:
+        RepeatedLumps& repeats_;
+        Key key_;
+    };
+
   private:
     static constexpr uint8_t kEarlier = 1;
     static constexpr uint8_t kLater = 2;
@@ -73,4 +91,6 @@ class RepeatedLumps {
     std::list<Kept> kept_; // the most recently used first
     std::unordered_map<Key, std::list<Kept>::iterator, KeyHash> byKey_;
     size_t held_ = 0;
+    std::unordered_map<Key, int, KeyHash> inWork_; // lumps in work per key
+    std::condition_variable workEnded_;
 };

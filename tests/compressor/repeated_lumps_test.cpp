@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +47,29 @@ TEST(RepeatedLumps, StoredBytesGoOnlyToTheSameBytes) {
               -1);
     EXPECT_EQ(destination, Bytes(4, 0));
     ASSERT_EQ(repeats.CopyStored(key, lump.data(), destination.data()), 3);
+    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 3), stored);
+}
+
+// A repeat read while the same bytes are in work on another thread waits for their
+// result: it does not answer "none kept" and have the bytes compressed again.
+TEST(RepeatedLumps, ALookupWaitsForTheSameBytesInWork) {
+    RepeatedLumps repeats(EntriesOfSizes({4, 4}));
+    const Bytes lump = TextBytes("abcd");
+    const Bytes stored = TextBytes("xyz");
+    const RepeatedLumps::Key key = RepeatedLumps::KeyOf(lump.data(), 4);
+    Bytes destination(4, 0);
+    int32_t copied = 0;
+    std::thread repeat;
+    {
+        const RepeatedLumps::InWork inWork(repeats, key);
+        repeat =
+            std::thread([&] { copied = repeats.CopyStored(key, lump.data(), destination.data()); });
+        // Time for the repeat to look, which it must not answer before the result is kept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        repeats.Keep(key, lump, stored.data(), 3);
+    }
+    repeat.join();
+    ASSERT_EQ(copied, 3);
     EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 3), stored);
 }
 
