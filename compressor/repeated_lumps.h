@@ -25,7 +25,7 @@ class RepeatedLumps {
     // lie within a few hundred lumps of each other, and this keeps nearly all of them.
     static constexpr size_t kKeptBytes = size_t{1} << 20;
     // Longer lumps are neither looked up nor kept: a kept lump holds at most twice its
-    // size, and any four of them fit.
+    // size, so that none takes more than about a quarter of the memory allowed.
     static constexpr int32_t kLongestKept = static_cast<int32_t>(kKeptBytes / 8);
 
     explicit RepeatedLumps(const std::vector<WadEntry>& entries);
