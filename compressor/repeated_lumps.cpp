@@ -31,7 +31,7 @@ RepeatedLumps::RepeatedLumps(const std::vector<WadEntry>& entries)
     std::unordered_map<int32_t, size_t> lastOfSize;
     for (size_t i = 0; i < entries.size(); ++i) {
         const int32_t size = entries[i].size;
-        if (size <= 0 || size > kLongestKept) {
+        if (size < kShortestKept || size > kLongestKept) {
             continue;
         }
         const auto [last, isFirst] = lastOfSize.try_emplace(size, i);

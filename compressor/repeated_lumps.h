@@ -27,12 +27,15 @@ class RepeatedLumps {
     // Longer lumps are neither looked up nor kept: a kept lump holds at most twice its
     // size, so that none takes more than about a quarter of the memory allowed.
     static constexpr int32_t kLongestKept = static_cast<int32_t>(kKeptBytes / 8);
+    // Nor are shorter ones: their passes cost about as much as looking them up and keeping
+    // them, which made a WAD of many small lumps of one size slower.
+    static constexpr int32_t kShortestKept = 256;
 
     explicit RepeatedLumps(const std::vector<WadEntry>& entries);
 
-    // Whether an earlier lump (a later one) has the size of the lump `index`, which is at
-    // most kLongestKept: only such lumps can repeat one (be repeated), and only they are
-    // looked up (kept).
+    // Whether an earlier lump (a later one) has the size of the lump `index`, which lies
+    // from kShortestKept to kLongestKept: only such lumps can repeat one (be repeated),
+    // and only they are looked up (kept).
     bool SizeOccursEarlier(size_t index) const { return sizeOccurs_[index] & kEarlier; }
     bool SizeOccursLater(size_t index) const { return sizeOccurs_[index] & kLater; }
 

@@ -19,15 +19,28 @@ std::vector<WadEntry> EntriesOfSizes(const std::vector<int32_t>& sizes) {
 }
 
 TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
-    constexpr int32_t kTooLong = RepeatedLumps::kLongestKept + 1;
-    const RepeatedLumps repeats(EntriesOfSizes({5, 7, 0, 5, 0, -3, -3, kTooLong, kTooLong, 5, 9}));
-    const std::vector<bool> earlier{false, false, false, true, false, false,
-                                    false, false, false, true, false};
-    const std::vector<bool> later{true,  false, false, true,  false, false,
-                                  false, false, false, false, false};
-    for (size_t i = 0; i < earlier.size(); ++i) {
-        EXPECT_EQ(repeats.SizeOccursEarlier(i), earlier[i]) << i;
-        EXPECT_EQ(repeats.SizeOccursLater(i), later[i]) << i;
+    constexpr int32_t kShortest = RepeatedLumps::kShortestKept;
+    constexpr int32_t kLongest = RepeatedLumps::kLongestKept;
+    // Each row: a lump's size, whether an earlier lump has it, whether a later one has it.
+    struct Row {
+        int32_t size;
+        bool earlier;
+        bool later;
+    };
+    const std::vector<Row> rows{
+        {kShortest, false, true},      {700, false, false},          {0, false, false},
+        {kShortest, true, true},       {-3, false, false},           {-3, false, false},
+        {kLongest + 1, false, false},  {kLongest + 1, false, false}, {kShortest - 1, false, false},
+        {kShortest - 1, false, false}, {kShortest, true, false},     {kLongest, false, true},
+        {kLongest, true, false}};
+    std::vector<int32_t> sizes;
+    for (const Row& row : rows) {
+        sizes.push_back(row.size);
+    }
+    const RepeatedLumps repeats(EntriesOfSizes(sizes));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(repeats.SizeOccursEarlier(i), rows[i].earlier) << i;
+        EXPECT_EQ(repeats.SizeOccursLater(i), rows[i].later) << i;
     }
 }
 
