@@ -1,6 +1,6 @@
 // Numbers stored little-endian in a byte buffer, whatever the machine's own order:
 // the registry's 32-bit values, the words of a dialog template and the integers of
-// the WAD and archive records.
+// the WAD and archive records, and the words that Lumpress hashes.
 #ifndef VARNIX_COMMON_LITTLE_ENDIAN_H
 #define VARNIX_COMMON_LITTLE_ENDIAN_H
 
@@ -12,6 +12,10 @@ inline uint16_t ReadLittleEndian16(const uint8_t* bytes) {
 
 inline uint32_t ReadLittleEndian32(const uint8_t* bytes) {
     return ReadLittleEndian16(bytes) | uint32_t{ReadLittleEndian16(bytes + 2)} << 16;
+}
+
+inline uint64_t ReadLittleEndian64(const uint8_t* bytes) {
+    return ReadLittleEndian32(bytes) | uint64_t{ReadLittleEndian32(bytes + 4)} << 32;
 }
 
 inline void WriteLittleEndian16(uint8_t* bytes, uint16_t value) {

@@ -1,17 +1,13 @@
 #include "repeated_lumps.h"
 
+#include "little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
 
 namespace {
-
-uint64_t EightBytesAt(const uint8_t* at) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
 
 // One step of the hash: the multiplication spreads the low bits over the high ones, and
 // the rotation brings those down again for the next step.
@@ -49,7 +45,7 @@ RepeatedLumps::Key RepeatedLumps::KeyOf(const uint8_t* lump, int32_t size) {
     int32_t at = 0;
     for (; at + 32 <= size; at += 32) {
         for (int i = 0; i < 4; ++i) {
-            lanes[i] = Mix(lanes[i], EightBytesAt(lump + at + 8 * i));
+            lanes[i] = Mix(lanes[i], ReadLittleEndian64(lump + at + 8 * i));
         }
     }
     auto hash = static_cast<uint64_t>(size);
