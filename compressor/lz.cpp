@@ -107,42 +107,47 @@ int32_t LzCompressReference(uint8_t* destination, const uint8_t* source, int32_t
 // It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
 // and no match otherwise (LzCompress writes a literal for both). Only the way to the
 // candidates differs:
-//  - Earlier positions are kept in hash chains, keyed by the first two, three, four and
-//    eight bytes that a position begins with. A chain runs from the nearest position to
-//    the farthest, which is the reference's order, so "nearest among equals" holds as
-//    long as a choice is replaced only by a strictly longer agreement.
+//  - Earlier positions are kept in hash chains, keyed by the first two, three and four
+//    bytes that a position begins with. A chain runs from the nearest position to the
+//    farthest, which is the reference's order, so "nearest among equals" holds as long
+//    as a choice is replaced only by a strictly longer agreement.
 //  - Positions are linked a stretch ahead of the searches, in one tight loop: each to
 //    the nearest earlier position with the same key. A search starts from the current
 //    position's own links, so it sees earlier positions only, and candidates nearer than
 //    their key's length are in the chains too (they agree for their distance at most).
+//    The positions up to the longest match ahead are always linked, for the walk below.
 //  - A position whose first two bytes occur nowhere in the window is a literal at once.
 //    Otherwise the three-byte chain is walked to the nearest agreement of 3 or more below
 //    the limit. Once there is a choice, only candidates that share at least one byte more
-//    with the current position can beat it, and so does the choice itself: the walk goes
-//    on along its four-byte chain, and along its eight-byte chain once the choice agrees
-//    for eight bytes or more (a choice of 3 needs the four-byte chain walked from the
-//    current position, past the ones the walk has seen). Blocks that a pass has written
-//    keep only the two- and three-byte chains, and the walk goes on along the latter.
-//    Only if there is no choice is the two-byte chain walked, for the nearest candidate
-//    that agrees for exactly 2: any candidate that agrees further has just been seen to
-//    reach the limit, and is passed over as the reference passes it over.
+//    with the current position can beat it, and so does the choice itself. A choice of 3
+//    bytes walks the four-byte chain of the current position, past the ones the walk has
+//    seen. A longer one walks two chains in step, as a candidate that beats it lies in
+//    both: the four-byte chain from the choice on, and the chain of the four bytes that
+//    end just past the choice, which begin that many bytes further on. The walk is over
+//    when either chain leaves the window, so it costs twice the shorter of the two: in
+//    records that share their first bytes, or at the end of a run, one chain is long and
+//    the other short. Blocks that a pass has written keep only the two- and three-byte
+//    chains, and the walk goes on along the latter. Only if there is no choice is the
+//    two-byte chain walked, for the nearest candidate that agrees for exactly 2: any
+//    candidate that agrees further has just been seen to reach the limit, and is passed
+//    over as the reference passes it over.
 //  - A walk ends at the first position before the window start (chains only go farther
 //    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
 //    limit can beat. A candidate is looked at closely only if it agrees in the four bytes
-//    that end just past the choice's length, and only then is its distance checked.
-// Tried and left out, as they cost more than they saved: chains of 5, 6, 12 or 16 bytes;
-// passing over runs of one byte value at once (their positions fill the chains of data
-// such as REJECT lumps); scanning the rest of the window sixteen positions at a time
+//    that end just past the choice's length (and, from the second chain, in its first
+//    four), and only then is its distance checked.
+// Tried and left out, as they cost more than they saved: chains of 5, 6, 8, 12 or 16
+// bytes; passing over runs of one byte value at once (their positions fill the chains of
+// data such as REJECT lumps); scanning the rest of the window sixteen positions at a time
 // once a walk grows long (in repetitive data too many positions pass the filters);
-// walking the eight-byte chain of the choice's last eight bytes rather than of its first
-// (more candidates share the last ones); keeping four links a position; and answering
-// at once where the 32 bytes ahead repeat the 32 before (long runs are rare in WADs).
+// keeping four links a position; and answering at once where the 32 bytes ahead repeat
+// the 32 before (long runs are rare in WADs).
 // ---------------------------------------------------------------------------------------
 namespace {
 
 // The bytes at `at` as one little-endian number, the first byte lowest: one load on the
-// machines this runs on. Four bytes are the keys of the shorter chains, eight the key of
-// the longest.
+// machines this runs on. Four bytes are the longest key; agreements are counted eight
+// bytes at a time.
 template <class Word> Word LittleEndianAt(const uint8_t* at) {
     Word word = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -175,8 +180,8 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 // which are linked in one run rather than one search at a time.
 constexpr int32_t kLinkRing = 4096;
 constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
-// The longest key: choices of this many bytes or more are followed along its chain.
-constexpr int32_t kLongestKey = 8;
+// The longest key.
+constexpr int32_t kLongestKey = 4;
 
 // A position as the tables keep it. A type of its own: it cannot be taken for a position
 // by mistake, and the compiler knows that storing one changes no other member, which
@@ -189,7 +194,7 @@ enum class Stamp : uint32_t {};
 // kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
 // and the positions linked ahead.
 template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
-    static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to eight bytes");
+    static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to four bytes");
 
   public:
     static constexpr bool kKeepsSecondLinks = keepsSecondLinks;
@@ -200,15 +205,12 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
 
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
     // little-endian.
-    uint32_t KeyOf(uint64_t bytes) const {
+    uint32_t KeyOf(uint32_t bytes) const {
         if (keyBytes == 2)
             return bytes & 0xFFFF;
-        if (keyBytes == kLongestKey)
-            return static_cast<uint32_t>((bytes * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
-        auto low = static_cast<uint32_t>(bytes);
         if (keyBytes == 3)
-            low &= 0xFFFFFF;
-        return (low * 2654435761u) >> hashShift_;
+            bytes &= 0xFFFFFF;
+        return (bytes * 2654435761u) >> hashShift_;
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
     void Insert(Stamp stamp, uint32_t key) {
@@ -282,11 +284,10 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
 
 // Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
 // costs no more than the blocks themselves. A window holds at most 2047 positions, and
-// larger tables bought no speed: an encoder stays near 480 KiB, which matters as every
+// larger tables bought no speed: an encoder stays near 512 KiB, which matters as every
 // thread has one. The three-byte table serves the shrink test too, whose bound grows
-// with its collisions; the four- and eight-byte tables are walked only for choices of
-// 3 bytes or more, and 2^12 heads cost them nothing measurable.
-constexpr int kLongKeyBits = 12;
+// with its collisions; fewer heads for the four-byte one cost time, as the long walks
+// go along its chains.
 int HashBitsFor(int32_t longestBlock) {
     int bits = 8;
     while (bits < 14 && (int32_t{1} << bits) < longestBlock)
@@ -302,8 +303,7 @@ enum class Chains { All, Short };
 class HashChainFinder {
   public:
     explicit HashChainFinder(int hashBits)
-        : pairs_(hashBits), triples_(hashBits), quads_(std::min(hashBits, kLongKeyBits)),
-          octets_(std::min(hashBits, kLongKeyBits)) {}
+        : pairs_(hashBits), triples_(hashBits), quads_(hashBits) {}
 
     // The tables serve block after block without being cleared: a position is stored as
     // a stamp, the block's base plus the position, and stamps below the base belong to
@@ -315,7 +315,6 @@ class HashChainFinder {
             pairs_.Clear();
             triples_.Clear();
             quads_.Clear();
-            octets_.Clear();
             nextBase_ = kLinkRing; // the empty stamp 0 lies out of reach
         }
         source_ = source;
@@ -330,8 +329,8 @@ class HashChainFinder {
     LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
                        int32_t limit) {
         const auto here = static_cast<int32_t>(current - source_);
-        if (here >= linkedUpTo_)
-            LinkAhead();
+        if (here + kLimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_)
+            LinkAhead(here);
         if (limit < 3) // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         // The window starts kWindowReach bytes back, or at the block's start: the same as
@@ -416,24 +415,23 @@ class HashChainFinder {
         return Distance(stamp, StampOf(here)) - 1 <= uint32_t{kWindowReach} - 1;
     }
 
-    // Links the next stretch of positions, each to the nearest earlier one with the same
-    // key. A position joins the chains whose key bytes lie in the block.
-    void LinkAhead() {
-        const int32_t end = std::min(length_, linkedUpTo_ + kLinkedAhead);
+    // Links the positions from the last one linked to a stretch ahead of `here`, each to
+    // the nearest earlier one with the same key. A position joins the chains whose key
+    // bytes lie in the block. The links of the window's positions stay in the ring.
+    void LinkAhead(int32_t here) {
+        const int32_t end = std::min(length_, here + kLinkedAhead);
         int32_t position = linkedUpTo_;
+        const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
         if (chains_ == Chains::All) {
-            const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
             for (; position < allKeys; ++position) {
-                const uint64_t bytes = EightBytesAt(source_ + position);
+                const uint32_t bytes = FourBytesAt(source_ + position);
                 const Stamp stamp = StampOf(position);
                 pairs_.Insert(stamp, pairs_.KeyOf(bytes));
                 triples_.Insert(stamp, triples_.KeyOf(bytes));
                 quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
-                octets_.InsertWithSecond(stamp, octets_.KeyOf(bytes));
             }
         } else {
-            const int32_t bothKeys = std::min(end, length_ - 3);
-            for (; position < bothKeys; ++position) {
+            for (; position < allKeys; ++position) {
                 const uint32_t bytes = FourBytesAt(source_ + position);
                 const Stamp stamp = StampOf(position);
                 pairs_.Insert(stamp, pairs_.KeyOf(bytes));
@@ -448,8 +446,6 @@ class HashChainFinder {
                 pairs_.Insert(stamp, pairs_.KeyOf(bytes));
             if (left >= 3)
                 triples_.Insert(stamp, triples_.KeyOf(bytes));
-            if (left >= 4 && chains_ == Chains::All)
-                quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
         }
         linkedUpTo_ = end;
     }
@@ -548,23 +544,79 @@ class HashChainFinder {
         if (choice.stamp == Stamp{} || choice.length == search.limit - 1)
             return choice;
         // Farther candidates beat the choice only by sharing at least choice.length + 1
-        // bytes with the current position, as the choice does: they lie in its three-,
-        // four- or eight-byte chain, farther on. A choice of 3 bytes needs the four-byte
-        // chain walked from the current position, past the ones the walk has seen.
+        // bytes with the current position, as the choice does: they lie in its three- or
+        // four-byte chain, farther on. A choice of 3 bytes needs the four-byte chain walked
+        // from the current position, past the ones the walk has seen.
         if (chains_ == Chains::Short) {
             WalkForLonger(triples_, triples_.Link(choice.stamp), search, kLimitBeyondLongest,
                           choice);
             return choice;
         }
         if (choice.length < kLongestKey) {
-            Stamp candidate = quads_.Link(choice.length >= 4 ? choice.stamp : search.here);
-            while (choice.length < 4 && candidate >= choice.stamp)
+            Stamp candidate = quads_.Link(search.here);
+            while (candidate >= choice.stamp)
                 candidate = quads_.Link(candidate);
             if (WalkForLonger(quads_, candidate, search, kLongestKey, choice))
                 return choice;
         }
-        WalkForLonger(octets_, octets_.Link(choice.stamp), search, kLimitBeyondLongest, choice);
+        WalkTwoChains(search, choice);
         return choice;
+    }
+
+    // The chain of the four bytes that end just past a choice's length, as the current
+    // position's own bytes there link into it: its positions lie `shift` bytes past the
+    // candidates they stand for. Those positions are linked, as they lie less than the
+    // longest match ahead.
+    struct ShiftedChain {
+        uint32_t shift;
+        uint32_t around; // the four bytes that end just past the choice
+        Stamp at;        // the position that the walk looks at next
+        Stamp lowest;    // the window start, shifted
+    };
+    ShiftedChain ShiftedChainFor(const Search& search, const Choice& choice) const {
+        const auto shift = static_cast<uint32_t>(choice.length - 3);
+        return ShiftedChain{shift, FourBytesAt(search.current + shift),
+                            quads_.Link(Stamp{static_cast<uint32_t>(search.here) + shift}),
+                            Stamp{static_cast<uint32_t>(search.lowest) + shift}};
+    }
+
+    // For a choice of 4 bytes or more, the two chains that hold every candidate that can
+    // beat it are walked in step, one position each: the four-byte chain from the choice
+    // on, and the shifted chain. Once either leaves the window, every candidate has been
+    // seen. A new choice begins the shifted chain anew for its length; one that the
+    // shifted chain finds moves the walk of the other to it, since the positions of the
+    // four-byte chain in between agree for no longer than the choice that it replaces
+    // (they would be in the shifted chain, nearer).
+    void WalkTwoChains(const Search& search, Choice& choice) const {
+        const uint32_t firstFour = FourBytesAt(search.current);
+        Stamp candidate = quads_.Link(choice.stamp);
+        ShiftedChain shifted = ShiftedChainFor(search, choice);
+        const auto takeIfLonger = [&](Stamp taken, const uint8_t* bytes) {
+            const int32_t agreeing = LongerAgreement(taken, bytes, search, choice.length);
+            if (agreeing == 0)
+                return false;
+            choice = Choice{agreeing, taken};
+            shifted = ShiftedChainFor(search, choice);
+            return true;
+        };
+        while (candidate >= search.lowest && shifted.at >= shifted.lowest &&
+               choice.length < search.limit - 1) {
+            const uint8_t* bytes = BytesOf(candidate);
+            if (FourBytesAt(bytes + shifted.shift) == shifted.around &&
+                takeIfLonger(candidate, bytes)) {
+                candidate = quads_.Link(candidate);
+                continue;
+            }
+            candidate = quads_.Link(candidate);
+            const Stamp other{static_cast<uint32_t>(shifted.at) - shifted.shift};
+            const uint8_t* otherBytes = BytesOf(other);
+            if (FourBytesAt(otherBytes + shifted.shift) == shifted.around &&
+                FourBytesAt(otherBytes) == firstFour && takeIfLonger(other, otherBytes)) {
+                candidate = quads_.Link(other);
+                continue;
+            }
+            shifted.at = quads_.Link(shifted.at);
+        }
     }
 
     // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
@@ -591,8 +643,7 @@ class HashChainFinder {
     Chains chains_ = Chains::All;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
-    PositionChains<4, true> quads_;
-    PositionChains<kLongestKey, true> octets_;
+    PositionChains<kLongestKey, true> quads_;
 };
 
 } // namespace

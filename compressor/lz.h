@@ -35,7 +35,7 @@ constexpr int32_t LzWorstCaseSize(int32_t length) {
 // one that LzCompressReference writes.
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
 
-// LzCompress for many blocks in a row: the production match finder's tables (about 480
+// LzCompress for many blocks in a row: the production match finder's tables (about 512
 // KiB, less for a short `longestBlock`) are set up once and serve every block, where
 // LzCompress sets them up per call. Blocks of any length may be given; the streams are
 // byte for byte those of LzCompress.

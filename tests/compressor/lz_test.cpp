@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -255,18 +256,18 @@ TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
     ExpectSameStreamAsReference(block);
 }
 
-// Copies of a phrase cut after 6 to 10 bytes, so that searches find choices of 7, 8 and
-// 9 bytes and candidates that agree for one byte more or less, nearer and farther; the
-// copies fall around every 2048th position, where the finder links the next stretch of
-// positions, and up to the block's last bytes, where positions have fewer than eight
+// Copies of a phrase cut after 2 to 10 bytes, so that searches find choices of every
+// short length and candidates that agree for one byte more or less, nearer and farther;
+// the copies fall around every 2048th position, where the finder links the next stretch
+// of positions, and up to the block's last bytes, where positions have fewer than four
 // bytes left. Small tables, whose chains mix many keys, must give the same streams.
-TEST(LzMatchFinder, AgreesWithReferenceOnChoicesAroundEightBytes) {
+TEST(LzMatchFinder, AgreesWithReferenceOnCopiesCutShort) {
     std::mt19937 random(7);
     const Bytes phrase = RandomBytes(16, 256, 5);
     for (size_t length : {size_t{2060}, size_t{4100}, size_t{6200}}) {
         Bytes block = RandomBytes(length, 4, static_cast<uint32_t>(length));
         for (size_t at = 0; at + 16 < length; at += 5 + random() % 40) {
-            const size_t cut = 6 + random() % 5;
+            const size_t cut = 2 + random() % 9;
             std::copy(phrase.begin(), phrase.begin() + static_cast<ptrdiff_t>(cut),
                       block.begin() + static_cast<ptrdiff_t>(at));
         }
@@ -276,6 +277,32 @@ TEST(LzMatchFinder, AgreesWithReferenceOnChoicesAroundEightBytes) {
         ASSERT_EQ(PassOf(smallTables, &LzEncoder::Compress, block), CompressReference(block))
             << length;
     }
+}
+
+// Records of a map's kind, 30 bytes of offsets, three zero-padded names from a few and a
+// number, then runs that end in different bytes: many candidates share a choice's first
+// bytes and differ just past it, few share the bytes there, and the searches at a run's
+// end find every earlier position of the run agreeing as far as it does.
+TEST(LzMatchFinder, AgreesWithReferenceOnRecordsAndRunEnds) {
+    std::mt19937 random(30);
+    const char* const names[] = {"-", "STONE2", "STONE3", "DOOR1", "SUPPORT3"};
+    Bytes block;
+    for (int record = 0; record < 300; ++record) {
+        for (int offset = 0; offset < 4; ++offset)
+            block.push_back(static_cast<uint8_t>(offset % 2 == 0 ? random() % 4 : 0));
+        for (int field = 0; field < 3; ++field) {
+            char name[8] = {};
+            std::strncpy(name, names[random() % 5], sizeof name);
+            block.insert(block.end(), name, name + sizeof name);
+        }
+        block.push_back(static_cast<uint8_t>(random() % 40));
+        block.push_back(0);
+    }
+    for (size_t length = 20; length <= 90; length += 7) {
+        block.insert(block.end(), length, static_cast<uint8_t>(length % 3));
+        block.push_back(static_cast<uint8_t>(random()));
+    }
+    ExpectSameStreamAsReference(block);
 }
 
 TEST(LzEncoder, GivesTheReferenceStreamForBlockAfterBlock) {
