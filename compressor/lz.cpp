@@ -415,29 +415,29 @@ class HashChainFinder {
         return Distance(stamp, StampOf(here)) - 1 <= uint32_t{kWindowReach} - 1;
     }
 
+    // Links the positions from `position` to `end`, which have every key's bytes in the
+    // block, into the two- and three-byte chains, and into the four-byte one if
+    // `withQuads`; returns the position after the last one linked.
+    template <bool withQuads> int32_t LinkAllKeys(int32_t position, int32_t end) {
+        for (; position < end; ++position) {
+            const uint32_t bytes = FourBytesAt(source_ + position);
+            const Stamp stamp = StampOf(position);
+            pairs_.Insert(stamp, pairs_.KeyOf(bytes));
+            triples_.Insert(stamp, triples_.KeyOf(bytes));
+            if constexpr (withQuads)
+                quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
+        }
+        return position;
+    }
+
     // Links the positions from the last one linked to a stretch ahead of `here`, each to
     // the nearest earlier one with the same key. A position joins the chains whose key
     // bytes lie in the block. The links of the window's positions stay in the ring.
     void LinkAhead(int32_t here) {
         const int32_t end = std::min(length_, here + kLinkedAhead);
-        int32_t position = linkedUpTo_;
         const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
-        if (chains_ == Chains::All) {
-            for (; position < allKeys; ++position) {
-                const uint32_t bytes = FourBytesAt(source_ + position);
-                const Stamp stamp = StampOf(position);
-                pairs_.Insert(stamp, pairs_.KeyOf(bytes));
-                triples_.Insert(stamp, triples_.KeyOf(bytes));
-                quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
-            }
-        } else {
-            for (; position < allKeys; ++position) {
-                const uint32_t bytes = FourBytesAt(source_ + position);
-                const Stamp stamp = StampOf(position);
-                pairs_.Insert(stamp, pairs_.KeyOf(bytes));
-                triples_.Insert(stamp, triples_.KeyOf(bytes));
-            }
-        }
+        int32_t position = chains_ == Chains::All ? LinkAllKeys<true>(linkedUpTo_, allKeys)
+                                                  : LinkAllKeys<false>(linkedUpTo_, allKeys);
         for (; position < end; ++position) {
             const uint32_t bytes = BytesAt(source_, position, length_);
             const Stamp stamp = StampOf(position);
