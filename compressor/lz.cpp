@@ -358,8 +358,9 @@ class HashChainFinder {
     // pass begins anew.
     bool PassCannotShrink(const uint8_t* source, int32_t length) {
         BeginBlock(source, length);
-        const auto n = static_cast<uint32_t>(length);
-        uint32_t bound = 0; // at least 9 * R3 + R2 over the positions seen so far
+        // A pass cannot shrink the block while the bound stays at most this.
+        const uint32_t most = static_cast<uint32_t>(length) + 7;
+        uint32_t bound = 0; // at least 8 * R3 + R2 over the positions seen so far
         // Counting without a branch per position: whether two bytes recur is as good as
         // random on data that has been through a pass.
         const auto count = [&](int32_t here, uint32_t bytes, bool threeLeft) {
@@ -371,7 +372,7 @@ class HashChainFinder {
                 threeLeft & RecursWithinReach(triples_.Head(tripleKey), here);
             pairs_.SetHead(stamp, pairKey);
             triples_.SetHead(stamp, tripleKey);
-            bound += pairRecurs * (1 + 9 * tripleRecurs);
+            bound += pairRecurs * (1 + 8 * tripleRecurs);
         };
         // The bound only grows: looking at it once every eight positions changes no
         // answer, and saves most of the looks.
@@ -380,12 +381,12 @@ class HashChainFinder {
         for (; here + kCountedBetweenLooks + 3 <= length; here += kCountedBetweenLooks) {
             for (int32_t i = 0; i < kCountedBetweenLooks; ++i)
                 count(here + i, FourBytesAt(source + here + i), true);
-            if (bound > n)
+            if (bound > most)
                 return false;
         }
         for (; here + 1 < length; ++here)
             count(here, BytesAt(source, here, length), here + 2 < length);
-        return bound <= n;
+        return bound <= most;
     }
 
   private:

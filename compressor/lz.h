@@ -55,11 +55,12 @@ class LzEncoder {
     // True only when a pass over the block cannot make it shorter, so that a caller may
     // skip the pass and know its outcome; false says nothing. It never errs towards true:
     // a pass writes literals + 2 * matches + ceil(tokens / 8) bytes, which is at least the
-    // block's length n whenever n >= the sum of 9 * length - 17 over the matches, and that
-    // sum is at most 9 * R3 + R2, where R3 (R2) counts the positions whose next 3 (2)
+    // block's length n whenever n + 7 >= the sum of 9 * length - 17 over the matches, and
+    // that sum is at most 8 * R3 + R2, where R3 (R2) counts the positions whose next 3 (2)
     // bytes also begin 3 (2) to 2047 bytes earlier. A match of length L holds L - 2 such
-    // positions of the first kind and at least one of the second. Costs a fraction of a
-    // pass, and stops early on data that a pass would shrink.
+    // positions of the first kind and L - 1 of the second, at its own distance, and
+    // 9 * L - 17 = 8 * (L - 2) + (L - 1). Costs a fraction of a pass, and stops early on
+    // data that a pass would shrink.
     bool PassCannotShrink(const uint8_t* source, int32_t length);
 
   private:
