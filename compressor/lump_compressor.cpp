@@ -182,9 +182,8 @@ void LumpCompressor::Compress(size_t index, LzEncoder& encoder) {
         job.first.reset(new uint8_t[room]);
         job.second.reset(new uint8_t[room]);
         job.readFailed = !input_.ReadLump(entries_[index], job.first.get());
-        if (!job.readFailed) {
+        if (!job.readFailed)
             job.stored = Store(index, encoder, job.first.get(), job.second.get());
-        }
     } catch (const std::bad_alloc&) {
         job.outOfMemory = true;
     }
@@ -198,15 +197,13 @@ StoredLump LumpCompressor::Store(size_t index, LzEncoder& encoder, uint8_t* firs
     const int32_t size = entries_[index].size;
     const bool mayRepeat = repeats_.SizeOccursEarlier(index);
     const bool mayBeRepeated = repeats_.SizeOccursLater(index);
-    if (!mayRepeat && !mayBeRepeated) {
+    if (!mayRepeat && !mayBeRepeated)
         return RunPasses(encoder, first, second, size, fast_);
-    }
     const RepeatedLumps::Key key = RepeatedLumps::KeyOf(first, size);
     if (mayRepeat) {
         const int32_t length = repeats_.CopyStored(key, first, second);
-        if (length >= 0) {
+        if (length >= 0)
             return {second, length};
-        }
     }
     // The passes write over the lump's bytes. Keeping them is only a saving: without the
     // memory for a copy, the lump is compressed all the same.
@@ -220,9 +217,8 @@ StoredLump LumpCompressor::Store(size_t index, LzEncoder& encoder, uint8_t* firs
         }
     }
     const StoredLump stored = RunPasses(encoder, first, second, size, fast_);
-    if (inWork) {
+    if (inWork)
         repeats_.Keep(key, std::move(lump), stored.bytes, stored.length);
-    }
     return stored;
 }
 

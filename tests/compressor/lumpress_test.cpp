@@ -517,13 +517,11 @@ Bytes StoredAfterPasses(const Bytes& lump, bool fast) {
     Bytes stored = lump;
     for (;;) {
         Bytes next = OnePass(stored);
-        if (next.size() >= stored.size()) {
+        if (next.size() >= stored.size())
             return stored;
-        }
         stored = std::move(next);
-        if (fast) {
+        if (fast)
             return stored;
-        }
     }
 }
 
@@ -537,9 +535,8 @@ std::vector<TestLump> RepeatingLumps() {
     const Bytes unchanged = RandomBytes(shrinks.size(), 256, 1);
     std::vector<TestLump> lumps{Lump("A", shrinks), Lump("B", lastByteDiffers), Lump("A2", shrinks),
                                 Lump("C", unchanged), Lump("C2", unchanged)};
-    for (uint32_t i = 0; i < 30; ++i) {
+    for (uint32_t i = 0; i < 30; ++i)
         lumps.push_back(Lump("F" + std::to_string(i), RandomBytes(40000, 6, 10 + i)));
-    }
     lumps.push_back(Lump("F3AGAIN", lumps[5 + 3].data));
     for (const char* name : {"A", "B", "C"}) {
         const auto first = std::find_if(lumps.begin(), lumps.end(),
@@ -554,14 +551,12 @@ TEST_F(InTemporaryDirectory, RepeatedLumpsAreStoredAsThePassesStoreThem) {
     WriteFileBytes("in.WAD", BuildWad(lumps));
     for (const bool fast : {false, true}) {
         std::vector<Bytes> expected;
-        for (const TestLump& lump : lumps) {
+        for (const TestLump& lump : lumps)
             expected.push_back(StoredAfterPasses(lump.data, fast));
-        }
         for (const char* threads : {"1", "2"}) {
             std::vector<std::string> arguments{"-j", threads, "in", "out"};
-            if (fast) {
+            if (fast)
                 arguments.push_back("-fast");
-            }
             ASSERT_EQ(RunLumpressCapturing(arguments).status, 0);
             const Bytes archive = ReadFileBytes("out.WAD");
             for (size_t i = 0; i < lumps.size(); ++i) {

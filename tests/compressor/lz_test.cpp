@@ -353,9 +353,8 @@ TEST(LzEncoder, SaysAPassCannotShrinkOnlyWhenItCannot) {
     // Where no byte pair repeats, the answer is certain; a run is certain to shrink. So is
     // it where every repeated pair lies in a match: two copies of 3 bytes pay for their
     // flag byte in 12 bytes, and do not in 13.
-    const auto text = [](const char* bytes) { return Bytes(bytes, bytes + std::strlen(bytes)); };
     for (const Bytes& block : {Bytes{0x61}, PairFreeBlock(3000), Bytes(100, 0),
-                               text("abcdeabccdeZ"), text("abcdefdefabcZ")})
+                               TextBytes("abcdeabccdeZ"), TextBytes("abcdefdefabcZ")})
         EXPECT_EQ(encoder.PassCannotShrink(block.data(), static_cast<int32_t>(block.size())),
                   Compress(block).size() >= block.size())
             << block.size();
