@@ -603,12 +603,11 @@ class HashChainFinder {
         while (candidate >= search.lowest && shifted.at >= shifted.lowest &&
                choice.length < search.limit - 1) {
             const uint8_t* bytes = BytesOf(candidate);
-            if (FourBytesAt(bytes + shifted.shift) == shifted.around &&
-                takeIfLonger(candidate, bytes)) {
-                candidate = quads_.Link(candidate);
-                continue;
-            }
+            const bool taken = FourBytesAt(bytes + shifted.shift) == shifted.around &&
+                               takeIfLonger(candidate, bytes);
             candidate = quads_.Link(candidate);
+            if (taken)
+                continue;
             const Stamp other{static_cast<uint32_t>(shifted.at) - shifted.shift};
             const uint8_t* otherBytes = BytesOf(other);
             if (FourBytesAt(otherBytes + shifted.shift) == shifted.around &&
