@@ -21,17 +21,20 @@ constexpr int32_t kLimitBeyondLongest = kLongestMatch + 1;
 constexpr int32_t kRingSize = 2048;
 
 // Appends tokens to the output, opening a new group with its flag byte whenever the
-// previous group holds eight tokens.
+// previous group holds eight tokens. Finish completes the stream.
 class TokenWriter {
   public:
     explicit TokenWriter(uint8_t* destination) : start_(destination), out_(destination) {}
+    TokenWriter(const TokenWriter&) = delete; // it points into itself
+    TokenWriter& operator=(const TokenWriter&) = delete;
 
     void BeginTokenGroupIfFull() {
         if (mask_ != 0)
             return;
+        *flagByte_ = flags_;
         mask_ = 0x80;
-        flagByte_ = out_;
-        *out_++ = 0;
+        flags_ = 0;
+        flagByte_ = out_++;
     }
     void Literal(uint8_t byte) {
         *out_++ = byte;
@@ -41,17 +44,26 @@ class TokenWriter {
         assert(distance >= 1 && distance <= kWindowReach);
         assert(length >= 2 && length <= kLongestMatch && length <= distance);
         const uint32_t word = (static_cast<uint32_t>(distance - 1) << 5) | (length - 1);
-        *flagByte_ |= mask_;
+        flags_ |= mask_;
         WriteLittleEndian16(out_, static_cast<uint16_t>(word));
         out_ += 2;
         mask_ >>= 1;
     }
-    int32_t Written() const { return static_cast<int32_t>(out_ - start_); }
+    // Completes the last group; the count of bytes written.
+    int32_t Finish() {
+        *flagByte_ = flags_;
+        return static_cast<int32_t>(out_ - start_);
+    }
 
   private:
     uint8_t* start_;
     uint8_t* out_;
-    uint8_t* flagByte_ = nullptr;
+    // A group's flags are gathered here and stored when the next group begins or the
+    // stream ends, rather than or-ed into the output a match at a time. Before the first
+    // group they go to a byte of their own.
+    uint8_t beforeFirstGroup_ = 0;
+    uint8_t* flagByte_ = &beforeFirstGroup_;
+    uint8_t flags_ = 0;
     uint8_t mask_ = 0;
 };
 
@@ -79,7 +91,7 @@ int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source
         if (current - windowStart > kWindowReach)
             windowStart = current - kWindowReach;
     }
-    return writer.Written();
+    return writer.Finish();
 }
 
 } // namespace
