@@ -1,33 +1,17 @@
 // The few file operations that the standard library does not offer portably: file
-// identity, the size of an open file, owned handles, and an output file that replaces
-// an earlier one only once it is complete.
+// identity, and an output file that replaces an earlier one only once it is complete.
 #pragma once
+
+#include "file_reading.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-// An open file that is closed on every path out of its owner, failures included.
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens `name` for binary reading; empty when it cannot be opened.
-FileHandle OpenForReading(const std::string& name);
-
 // True when `path` names the very file that is open as `file`, however either is spelt
 // (another relative form, a link, a path through ".."). False when `path` names no file.
 bool NamesOpenFile(const std::string& path, std::FILE* file);
-
-// Size in bytes of an open file, or -1 when it cannot be had.
-int64_t SizeOfOpenFile(std::FILE* file);
-
-// Reads `count` bytes at `offset` of an open file, past its stream's buffer and without
-// using its position (which Windows moves, and POSIX leaves), so that several threads may
-// read one file at once. False unless all of them were read.
-bool ReadAtOffset(std::FILE* file, int64_t offset, uint8_t* bytes, size_t count);
 
 // The file a program writes its output to.
 //

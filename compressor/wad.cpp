@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count) {
-    if (count == 0) // wherever a lump without data points, nothing is read
-        return true;
-    // Every offset a WAD can name is a 32-bit signed number.
-    if (offset < 0 || offset > INT32_MAX || count < 0)
-        return false;
-    return ReadAtOffset(file, offset, bytes, static_cast<size_t>(count));
-}
-
 std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize) {
     if (header.lumpCount < 0)
         return "Bad lump count " + std::to_string(header.lumpCount) + "\n";

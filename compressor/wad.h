@@ -3,17 +3,13 @@
 // and Unlumpress.
 #pragma once
 
-#include "archive.h"
-#include "file_system.h"
+#include "file_reading.h"
+#include "wad_records.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// Reads `count` bytes at `offset`; false unless all of them were read. Threads may read
-// one file at once: the stream's position is not used.
-bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count);
 
 // The message (ending in a line break) for a header whose lump count or directory does
 // not fit a file of `fileSize` bytes, or "" when it fits. The magic is the caller's.

@@ -1,4 +1,4 @@
-#include "archive_writer.h"
+#include "lumpress.h"
 #include "case_name.h"
 #include "lz.h"
 #include "test_files.h"

@@ -1,6 +1,6 @@
 #include "test_files.h"
 
-#include "archive_writer.h"
+#include "lumpress.h"
 #include "lz.h"
 #include "unlumpress.h"
 

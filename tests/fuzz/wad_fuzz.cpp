@@ -1,6 +1,6 @@
 // Lumpress on any file as its input: it either writes an archive that Unlumpress finds
 // equal to the input lump by lump, or fails with status 1; it never crashes.
-#include "archive_writer.h"
+#include "lumpress.h"
 #include "file_target.h"
 #include "unlumpress.h"
 

@@ -1,4 +1,4 @@
-#include "archive_writer.h"
+#include "lumpress.h"
 
 #include "archive.h"
 #include "ascii.h"
