@@ -285,6 +285,13 @@ bool NamesOpenFile(const std::string& path, std::FILE* file) {
            pathIdentity == fileIdentity;
 }
 
+bool NamesSameFile(const std::string& first, const std::string& second) {
+    FileIdentity firstIdentity;
+    FileIdentity secondIdentity;
+    return IdentityOfPath(first, firstIdentity) && IdentityOfPath(second, secondIdentity) &&
+           firstIdentity == secondIdentity;
+}
+
 ReplacingFile::~ReplacingFile() {
     Discard();
 }

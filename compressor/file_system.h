@@ -13,6 +13,9 @@
 // (another relative form, a link, a path through ".."). False when `path` names no file.
 bool NamesOpenFile(const std::string& path, std::FILE* file);
 
+// True when both paths name the very same existing file, however either is spelt.
+bool NamesSameFile(const std::string& first, const std::string& second);
+
 // The file a program writes its output to.
 //
 // A regular file (or a name that is not there yet) is written as a new temporary file

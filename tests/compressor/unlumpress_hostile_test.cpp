@@ -1,6 +1,7 @@
 // Hostile archives and outputs: what a careless or malicious user may hand the restorer,
 // and what both programs do with outputs that are not plain new files.
 #include "case_name.h"
+#include "file_system.h"
 #include "heap_peak.h"
 #include "test_files.h"
 
@@ -325,6 +326,53 @@ INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput,
                                            ModeCase{"Unlumpress_other_owner", &kUnlumpress, 0600,
                                                     4321}),
                          CaseName());
+
+// Two names of one output or input, however spelt, are found to be the same file; two
+// files, or names of no file, are not.
+struct SameFileCase {
+    const char* what;
+    std::function<void()> arrange; // beside the file "a"
+    std::string first;
+    std::string second; // '@' stands for the working directory
+    bool same;
+};
+
+class NamesOfFiles : public InTemporaryDirectory,
+                     public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(NamesOfFiles, AreTheSameFileOnlyWhenTheyNameOne) {
+    const SameFileCase& row = GetParam();
+    WriteFileBytes("a", TextBytes("bytes"));
+    row.arrange();
+    EXPECT_EQ(NamesSameFile(row.first, WithWorkingDirectory(row.second)), row.same);
+    EXPECT_EQ(NamesSameFile(WithWorkingDirectory(row.second), row.first), row.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamesOfFiles,
+    ::testing::Values(
+        SameFileCase{"same name", [] {}, "a", "a", true},
+        SameFileCase{"through dot", [] {}, "a", "./a", true},
+        SameFileCase{"absolute", [] {}, "a", "@/a", true},
+        SameFileCase{"through dot dot", [] { std::filesystem::create_directory("sub"); }, "a",
+                     "sub/../a", true},
+        SameFileCase{"symbolic link", [] { std::filesystem::create_symlink("a", "link"); }, "a",
+                     "link", true},
+        SameFileCase{"chain of links through a folder",
+                     [] {
+                         std::filesystem::create_directory("sub");
+                         std::filesystem::create_symlink("../a", "sub/up");
+                         std::filesystem::create_symlink("sub/up", "link");
+                     },
+                     "link", "@/a", true},
+        SameFileCase{"hard link", [] { std::filesystem::create_hard_link("a", "link"); }, "a",
+                     "link", true},
+        SameFileCase{"copy", [] { WriteFileBytes("b", TextBytes("bytes")); }, "a", "b", false},
+        SameFileCase{"missing", [] {}, "a", "b", false},
+        SameFileCase{"both missing", [] {}, "b", "b", false},
+        SameFileCase{"dangling link", [] { std::filesystem::create_symlink("b", "link"); }, "link",
+                     "b", false}),
+    CaseName());
 
 // Reads a named pipe to its end on a thread of its own. The reader opens at once, with
 // a writer of its own held open, so that neither the program nor the test waits for the
