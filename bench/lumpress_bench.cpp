@@ -180,7 +180,7 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     std::vector<Command*> inTurns{&normalCommand, &fastCommand, &normalOneCommand, &fastOneCommand,
                                   &gzipCommand,   &zstdCommand, &lz4Command};
     RunInTurns(inTurns, repeat);
-    const Command most = LumpressCommand(lumpress, kMostThreads, false, wadName, archive);
+    const Command most = LumpressCommand(lumpress, LMPZ_THREADS_MAX, false, wadName, archive);
     const Measure mostMeasure = RunChild(most.arguments, most.removed, most.outputName);
     const Measure& normal = normalCommand.fastest;
     const Measure& fast = fastCommand.fastest;
@@ -202,7 +202,7 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     std::printf("  speed-up of %d threads over 1: normal %.2f, fast %.2f (wall)\n", threads,
                 normalOne.wallSeconds / normal.wallSeconds, fastOne.wallSeconds / fast.wallSeconds);
     PrintBound(threads, wad.largest, std::max(normal.peakMiB, fast.peakMiB));
-    PrintBound(kMostThreads, wad.largest, mostMeasure.peakMiB);
+    PrintBound(LMPZ_THREADS_MAX, wad.largest, mostMeasure.peakMiB);
     std::remove(archive.c_str());
     std::remove(other.c_str());
 }
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     const int repeat = repeatText != nullptr ? std::max(1, std::atoi(repeatText)) : 5;
     const size_t sample = sampleText != nullptr ? std::strtoul(sampleText, nullptr, 10) : 1u << 20;
     const std::string work = std::filesystem::temp_directory_path().string();
-    const int threads = DefaultThreadCount();
+    const int threads = CoreCount(LMPZ_THREADS_MAX);
     for (int i = 2; i < argc; ++i)
         BenchFile(argv[1], argv[i], work, threads, repeat);
     BenchMatchFinders(argv[argc - 1], sample);

@@ -1,21 +1,22 @@
 #include "lumpress.h"
 
-#include "archive.h"
 #include "ascii.h"
 #include "console.h"
 #include "file_system.h"
-#include "lump_compressor.h"
+#include "lmpz.h"
 #include "wad.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // A file name, with any appended ".WAD" and a terminating zero, has always had to fit in
 // 256 bytes; a longer name is refused rather than cut.
 constexpr size_t kNameBufferSize = 256;
-constexpr int32_t kArchiveDataStart = ArchiveHeader::kSize;
+// The stored data of an archive begins after its 12-byte header, which is written last.
+constexpr int64_t kArchiveDataStart = 12;
 
 bool IsFastOption(const std::string& argument) {
     static const char kOption[] = "-fast";
@@ -31,7 +32,7 @@ struct Arguments {
     std::string output;
     bool fast = false;
     bool countWrong = false; // no argument left for the output name, or one left over
-    int threads = 1;
+    int threads = 0; // one per core
 };
 
 Arguments ParseArguments(const std::vector<std::string>& arguments) {
@@ -56,13 +57,14 @@ Arguments ParseArguments(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
-// A thread count from 1 to kMostThreads in plain decimal digits, or 0.
+// A thread count from 1 to LMPZ_THREADS_MAX in plain decimal digits, or 0.
 int ThreadCount(const std::string& text) {
     if (text.empty() || text.size() > 2 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return 0;
+    }
     const int count = std::stoi(text);
-    return count <= kMostThreads ? count : 0;
+    return count <= LMPZ_THREADS_MAX ? count : 0;
 }
 
 // Takes the first "-j N" pair out of the arguments and sets `threads` to N. It is looked
@@ -136,88 +138,117 @@ class LumpressRun {
 
     void ReadWadDirectory() {
         FailOn(input_.ReadDirectory());
-        RefuseArchiveBeyondOffsets();
-    }
-
-    // Two entries may share data, which is then stored twice, so the archive can outgrow
-    // the WAD; its offsets must still fit in 32 bits.
-    void RefuseArchiveBeyondOffsets() {
-        int64_t end = kArchiveDataStart + int64_t{ArchiveEntry::kSize} * input_.Header().lumpCount;
-        for (const WadEntry& entry : input_.Entries())
-            end += std::max(entry.size, 0);
-        if (end > INT32_MAX)
+        for (const WadEntry& entry : input_.Entries()) {
+            lmpz_lump lump{};
+            std::memcpy(lump.name, entry.name.data(), sizeof lump.name);
+            lump.size = entry.size;
+            lumps_.push_back(lump);
+        }
+        // Two entries may share data, which is then stored twice, so the archive can
+        // outgrow the WAD; its offsets must still fit in 32 bits.
+        if (lmpz_is_error(lmpz_archive_bound(lumps_.data(), lumps_.size()))) {
             Fail("The archive would be larger than 2 GiB\n");
+        }
     }
 
     void RefuseOutputThatIsInput() {
-        if (NamesOpenFile(outputName_, input_.Stream()))
+        if (NamesOpenFile(outputName_, input_.Stream())) {
             Fail("Input and output are the same file: " + outputName_ + "\n");
+        }
     }
 
     void CreateOutput() {
-        if (!output_.Create(outputName_))
+        if (!output_.Create(outputName_)) {
             Fail("Unable to create " + outputName_ + "\n");
+        }
         Print(out_, "Output file:%s\n", outputName_.c_str());
     }
 
+    // The library reads the lumps (on its threads), compresses them and hands the
+    // archive over piece by piece; a lump's line is printed once its data is written,
+    // so that the lines read the same however many threads compress.
     void WriteArchive() {
-        if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0)
+        if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0) {
             FailWriting(out_);
-        int32_t runningOffset = kArchiveDataStart;
-        LumpCompressor lumps(input_, fast_, threads_);
-        const std::vector<WadEntry>& entries = input_.Entries();
-        std::vector<uint8_t> directory(entries.size() * ArchiveEntry::kSize);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const ArchiveEntry stored = StoreLump(lumps, i, runningOffset);
-            stored.Encode(directory.data() + i * ArchiveEntry::kSize);
-            runningOffset += stored.storedSize;
         }
-        WriteOrFail(directory.data(), directory.size());
-        uint8_t headerBytes[ArchiveHeader::kSize];
-        ArchiveHeader{input_.Header().lumpCount, runningOffset}.Encode(headerBytes);
-        if (std::fseek(output_.Stream(), 0, SEEK_SET) != 0)
-            FailWriting(out_);
-        WriteOrFail(headerBytes, sizeof headerBytes);
+        written_ = kArchiveDataStart;
+        const lmpz_io io{this, WriteAt, ReadLump, PrintLump};
+        size_t failed = 0;
+        const size_t result =
+            lmpz_write_archive(lumps_.data(), lumps_.size(), fast_, threads_, &io, &failed);
+        if (lmpz_is_error(result)) {
+            FailAt(result, failed);
+        }
     }
 
-    // The line of a lump is printed as its data is written, so that it reads the same
-    // however many threads compress.
-    ArchiveEntry StoreLump(LumpCompressor& lumps, size_t index, int32_t runningOffset) {
-        const WadEntry& lump = input_.Entries()[index];
-        ArchiveEntry stored{runningOffset, lump.size, 0, lump.name};
-        Print(out_, "Lump:%8.8s, size:%8d, ", PrintableName(lump.name).data(), lump.size);
+    static int WriteAt(void* opaque, uint64_t offset, const void* data, size_t size) {
+        auto& run = *static_cast<LumpressRun*>(opaque);
+        std::FILE* file = run.output_.Stream();
+        if (offset != run.written_ &&
+            std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+            return 1;
+        }
+        run.written_ = offset + size;
+        return std::fwrite(data, 1, size, file) == size ? 0 : 1;
+    }
+
+    static int ReadLump(void* opaque, size_t index, void* bytes, size_t) {
+        const auto& run = *static_cast<const LumpressRun*>(opaque);
+        return run.input_.ReadLump(run.input_.Entries()[index], static_cast<uint8_t*>(bytes)) ? 0
+                                                                                             : 1;
+    }
+
+    static void PrintLump(void* opaque, size_t index, size_t storedSize) {
+        auto& run = *static_cast<LumpressRun*>(opaque);
+        const WadEntry& lump = run.input_.Entries()[index];
+        run.PrintLumpStart(index);
         if (lump.size <= 0) {
-            out_ << "\n";
-            return stored;
+            run.out_ << "\n";
+            return;
         }
-        StoredLump result{};
-        if (!lumps.Take(index, result))
-            Fail("read failed");
-        stored.storedSize = result.length;
-        WriteOrFail(result.bytes, static_cast<size_t>(result.length));
-        Print(out_, "compressed:%8d(%02d%%)\n", stored.storedSize,
-              SavingPercent(stored.storedSize, lump.size));
-        return stored;
+        const auto stored = static_cast<int32_t>(storedSize);
+        Print(run.out_, "compressed:%8d(%02d%%)\n", stored, SavingPercent(stored, lump.size));
     }
 
-    // A block of 0 bytes always counts as written.
-    void WriteOrFail(const uint8_t* bytes, size_t length) {
-        ::WriteOrFail(output_.Stream(), bytes, length, out_);
+    void PrintLumpStart(size_t index) {
+        const WadEntry& lump = input_.Entries()[index];
+        Print(out_, "Lump:%8.8s, size:%8d, ", PrintableName(lump.name).data(), lump.size);
+    }
+
+    // A lump that cannot be read or written ends its own line, after the lines of the
+    // lumps before it.
+    [[noreturn]] void FailAt(size_t result, size_t lump) {
+        if (lump < lumps_.size()) {
+            PrintLumpStart(lump);
+        }
+        switch (lmpz_get_error_code(result)) {
+        case LMPZ_ERROR_LUMP_SOURCE:
+            Fail("read failed");
+        case LMPZ_ERROR_WRITE:
+            FailWriting(out_);
+        case LMPZ_ERROR_MEMORY:
+            Fail("Out of memory\n");
+        default:
+            Fail(std::string(lmpz_error_name(result)) + "\n");
+        }
     }
 
     // On a failure the output is never placed: the temporary file goes, and an earlier
     // file of the output's name stays as it was.
     void PlaceOutput() {
-        if (!output_.Commit())
+        if (!output_.Commit()) {
             FailWriting(out_);
+        }
     }
 
     std::ostream& out_;
     bool fast_ = false;
+    int threads_ = 0;
     WadFile input_;
+    std::vector<lmpz_lump> lumps_;
     std::string outputName_;
     ReplacingFile output_;
-    int threads_ = 1;
+    uint64_t written_ = 0; // where the output stream stands
 };
 
 void PrintUsage(std::ostream& out) {
@@ -234,9 +265,10 @@ int SavingPercent(int32_t storedSize, int32_t size) {
 
 int RunLumpress(const std::vector<std::string>& arguments, std::ostream& out) {
     std::vector<std::string> rest = arguments;
-    int threads = DefaultThreadCount();
-    if (rest.size() == 4 || rest.size() == 5)
+    int threads = 0;
+    if (rest.size() == 4 || rest.size() == 5) {
         TakeThreadOption(rest, threads);
+    }
     if (rest.size() != 2 && rest.size() != 3) {
         PrintUsage(out);
         return 1;

@@ -12,8 +12,6 @@
 // not depend on the WAD's layout.
 #pragma once
 
-#include "archive.h"
-
 #include <ostream>
 #include <string>
 #include <vector>

@@ -148,6 +148,15 @@ LMPZ_API size_t lmpz_decompress_lump(void* dst, size_t size, const void* stored,
 
 typedef struct lmpz_archive lmpz_archive;
 
+/* A lump handed to the library: its name and its size as a WAD directory gives them,
+ * and its bytes, either in memory at `data` or, when `data` is NULL, fetched through
+ * the read callback. */
+typedef struct lmpz_lump {
+    char name[8]; /* all 8 bytes are used: pad a shorter name with zero bytes */
+    int32_t size; /* 0 or less: a lump without data (the value is kept as given) */
+    const void* data;
+} lmpz_lump;
+
 /* Opens the archive of the file `path`, reading its header and directory only, and
  * sets `*archive` (NULL after a failure). Fails with LMPZ_ERROR_OPEN, LMPZ_ERROR_READ,
  * LMPZ_ERROR_NOT_ARCHIVE, LMPZ_ERROR_LUMP_COUNT, LMPZ_ERROR_DIRECTORY,
@@ -184,6 +193,11 @@ LMPZ_API size_t lmpz_archive_stored_size(const lmpz_archive* archive, size_t ind
  * lmpz_archive_count() when there is none. */
 LMPZ_API size_t lmpz_archive_find(const lmpz_archive* archive, const char* name);
 
+/* The entry of lump `index` as the calls below take lumps: all 8 bytes of its name and
+ * its size as the directory holds it (also 0 or less), with `data` NULL. Returns the
+ * lump's size (as lmpz_archive_size), or LMPZ_ERROR_INDEX. */
+LMPZ_API size_t lmpz_archive_entry(const lmpz_archive* archive, size_t index, lmpz_lump* lump);
+
 /* Restores lump `index` into `dst[0, capacity)`. Returns its size, or
  * LMPZ_ERROR_INDEX, LMPZ_ERROR_DST_TOO_SMALL (capacity below the size),
  * LMPZ_ERROR_READ, the error of a damaged entry or stream, or LMPZ_ERROR_MEMORY. May
@@ -193,15 +207,6 @@ LMPZ_API size_t lmpz_archive_read(const lmpz_archive* archive, size_t index, voi
 
 /* ---------------------------------------------------------------------------------- */
 /* Whole archives and WADs                                                            */
-
-/* A lump handed to the library: its name and its size as a WAD directory gives them,
- * and its bytes, either in memory at `data` or, when `data` is NULL, fetched through
- * the read callback. */
-typedef struct lmpz_lump {
-    char name[8]; /* all 8 bytes are used: pad a shorter name with zero bytes */
-    int32_t size; /* 0 or less: a lump without data (the value is kept as given) */
-    const void* data;
-} lmpz_lump;
 
 /* The callbacks of the calls below; `opaque` is handed to each. */
 typedef struct lmpz_io {

@@ -84,8 +84,8 @@ struct LzMatch {
 // passed over altogether, and the nearest wins among equals.
 LzMatch FindLongestMatch(const uint8_t* windowStart, const uint8_t* current, int32_t limit);
 
-// What LzDecompress found wrong in a stream it was given. Streams that LzCompress
-// writes decode with None.
+// What a decoder found wrong in a stream it was given. Streams that LzCompress writes
+// decode with None.
 enum class LzDamage {
     None,
     FlagByteAtEnd,  // the last byte of the stream is a flag byte, with no token after it
@@ -101,12 +101,38 @@ struct LzDecodeResult {
 
 // Undoes one pass: decodes the first `length` bytes of `source` into `destination`,
 // which holds `room` bytes. Never reads outside source[0, length) nor writes outside
-// destination[0, room). At the first damage it stops and reports it, with `produced`
-// counting the bytes written before the damaged token. A match longer than its
-// distance (never written by LzCompress) repeats the older contents of the 2048-byte
-// window ring, as the game's reader does; bytes of the ring not yet written are 0.
+// destination[0, room); bytes past `produced` may have been written over. At the first
+// damage it stops and reports it, with `produced` counting the bytes written before the
+// damaged token. A match longer than its distance (never written by LzCompress) is read
+// whole from the 2048-byte window ring before any of it is written back, as the game's
+// reader does: its byte i (i >= distance) repeats the byte 2048 + distance - i bytes
+// before the end of the output as it stood, or 0 where the output was not that long.
 LzDecodeResult LzDecompress(uint8_t* destination, int32_t room, const uint8_t* source,
                             int32_t length);
+
+// The same decoding with the ring itself, byte by byte: slow, kept as the readable
+// definition that tests and the fuzzer compare LzDecompress against.
+LzDecodeResult LzDecompressReference(uint8_t* destination, int32_t room, const uint8_t* source,
+                                     int32_t length);
+
+// Where a decoding stands: stream bytes consumed, bytes produced, and the flag byte and
+// mask of the group in progress (a mask of 0 before a group's flag byte).
+struct LzDecodeState {
+    int32_t consumed = 0;
+    int32_t produced = 0;
+    uint8_t flags = 0;
+    uint8_t mask = 0;
+};
+
+// Decodes on from `state`, where destination[0, state.produced) holds what was produced
+// so far, until the stream ends or damage is found, and leaves `state` at the token
+// where it stopped (at the end, or at the damaged token: a call on the same stream
+// reports the same damage). For OutputPastRoom a call with a larger room goes on from
+// there, so that a destination may grow without anything being decoded twice: any
+// sequence of calls with growing rooms gives what one call with the last room gives.
+// `room` must be at least state.produced. LzDecompress is this from a fresh state.
+LzDamage LzDecodeOn(uint8_t* destination, int32_t room, const uint8_t* source, int32_t length,
+                    LzDecodeState& state);
 
 // Short English text for a damage kind, for messages.
 const char* LzDamageText(LzDamage damage);

@@ -22,11 +22,10 @@ constexpr size_t kKeptOverhead = 192;
 
 } // namespace
 
-RepeatedLumps::RepeatedLumps(const std::vector<WadEntry>& entries)
-    : sizeOccurs_(entries.size(), 0) {
+RepeatedLumps::RepeatedLumps(const std::vector<int32_t>& sizes) : sizeOccurs_(sizes.size(), 0) {
     std::unordered_map<int32_t, size_t> lastOfSize;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int32_t size = entries[i].size;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int32_t size = sizes[i];
         if (size < kShortestKept || size > kLongestKept) {
             continue;
         }

@@ -9,8 +9,6 @@
 // its stored bytes. Several threads may call at once.
 #pragma once
 
-#include "wad.h"
-
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +29,8 @@ class RepeatedLumps {
     // them, which made a WAD of many small lumps of one size slower.
     static constexpr int32_t kShortestKept = 256;
 
-    explicit RepeatedLumps(const std::vector<WadEntry>& entries);
+    // `sizes`: every lump's size, in order.
+    explicit RepeatedLumps(const std::vector<int32_t>& sizes);
 
     // Whether an earlier lump (a later one) has the size of the lump `index`, which lies
     // from kShortestKept to kLongestKept: only such lumps can repeat one (be repeated),

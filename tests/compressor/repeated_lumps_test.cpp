@@ -10,14 +10,6 @@
 
 namespace {
 
-std::vector<WadEntry> EntriesOfSizes(const std::vector<int32_t>& sizes) {
-    std::vector<WadEntry> entries;
-    for (const int32_t size : sizes) {
-        entries.push_back(WadEntry{0, size, {}});
-    }
-    return entries;
-}
-
 TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
     constexpr int32_t kShortest = RepeatedLumps::kShortestKept;
     constexpr int32_t kLongest = RepeatedLumps::kLongestKept;
@@ -37,7 +29,7 @@ TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
     for (const Row& row : rows) {
         sizes.push_back(row.size);
     }
-    const RepeatedLumps repeats(EntriesOfSizes(sizes));
+    const RepeatedLumps repeats(sizes);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(repeats.SizeOccursEarlier(i), rows[i].earlier) << i;
         EXPECT_EQ(repeats.SizeOccursLater(i), rows[i].later) << i;
@@ -47,7 +39,7 @@ TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
 // A key is only a hint: a kept lump gives its stored bytes to a lump of the same bytes
 // alone, even where the keys are equal.
 TEST(RepeatedLumps, StoredBytesGoOnlyToTheSameBytes) {
-    RepeatedLumps repeats(EntriesOfSizes({4, 4}));
+    RepeatedLumps repeats(std::vector<int32_t>{4, 4});
     const Bytes lump = TextBytes("abcd");
     const Bytes stored = TextBytes("xyz");
     const RepeatedLumps::Key key = RepeatedLumps::KeyOf(lump.data(), 4);
@@ -66,7 +58,7 @@ TEST(RepeatedLumps, StoredBytesGoOnlyToTheSameBytes) {
 // A repeat read while the same bytes are in work on another thread waits for their
 // result: it does not answer "none kept" and have the bytes compressed again.
 TEST(RepeatedLumps, ALookupWaitsForTheSameBytesInWork) {
-    RepeatedLumps repeats(EntriesOfSizes({4, 4}));
+    RepeatedLumps repeats(std::vector<int32_t>{4, 4});
     const Bytes lump = TextBytes("abcd");
     const Bytes stored = TextBytes("xyz");
     const RepeatedLumps::Key key = RepeatedLumps::KeyOf(lump.data(), 4);
@@ -90,7 +82,7 @@ TEST(RepeatedLumps, ALookupWaitsForTheSameBytesInWork) {
 // again stays, the one kept with it and left alone goes.
 TEST(RepeatedLumps, TheLeastRecentlyUsedAreForgotten) {
     constexpr int32_t kSize = RepeatedLumps::kLongestKept;
-    RepeatedLumps repeats(EntriesOfSizes({kSize, kSize}));
+    RepeatedLumps repeats(std::vector<int32_t>{kSize, kSize});
     const auto lumpNumbered = [](uint32_t n) { return RandomBytes(kSize, 256, n); };
     const auto keep = [&](uint32_t n) {
         const Bytes lump = lumpNumbered(n);

@@ -132,16 +132,16 @@ TEST_P(UnlumpressDamage, IsReportedWithTheLumpConcerned) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UnlumpressDamage,
     ::testing::Values(
-        DamagedArchiveCase{"magic", 0, 0x44414D57, "b.WAD is not an LMPZ archive\n"},
-        DamagedArchiveCase{"negative count", 4, -1, "Bad lump count -1\n"},
+        DamagedArchiveCase{"magic", 0, 0x44414D57, "b.WAD: not an LMPZ archive\n"},
+        DamagedArchiveCase{"negative count", 4, -1, "b.WAD: bad lump count\n"},
         DamagedArchiveCase{"count past the end", 4, 100,
-                           "Archive directory lies outside the file\n"},
+                           "b.WAD: archive directory lies outside the file\n"},
         DamagedArchiveCase{"stored size above size", 20 * 2 + 8, 301,
                            "Lump 2 (ZEROS): stored size does not fit the lump's size\n"},
         DamagedArchiveCase{"data past the directory", 20 * 3, 1000000,
                            "Lump 3 (HELLO): stored data lies outside the archive's data\n"},
         DamagedArchiveCase{"lump grown beyond its stream", 20 * 2 + 4, 290,
-                           "Lump 2 (ZEROS): damaged stream: output longer than its room\n"},
+                           "Lump 2 (ZEROS): damaged stream: a stage is longer than the lump\n"},
         DamagedArchiveCase{
             "lump longer than its stream gives", 20 * 3 + 4, 18,
             "Lump 3 (HELLO): damaged stream: match reaches back before the first byte\n"}),

@@ -1,0 +1,37 @@
+// Restoring one lump of an archive from its stored bytes. A lump is stored unchanged, or
+// after k >= 1 passes of the codec, each strictly shorter than its input, and the archive
+// does not record k: the stored bytes are decoded, that result decoded again, and so on,
+// and the first stage of exactly the lump's size is the lump. Every stage is checked, so
+// that a damaged or hostile archive ends in an error rather than in a crash, unbounded
+// work or memory that the stream does not really decode to.
+#pragma once
+
+#include "lmpz.h"
+#include "lz.h"
+
+#include <cstdint>
+#include <vector>
+
+// The decoder of one stage: LzDecompress, or LzDecompressReference where the two are
+// compared.
+using StageDecoder = LzDecodeResult (*)(uint8_t* destination, int32_t room, const uint8_t* source,
+                                        int32_t length);
+
+// Restores the lump of `size` bytes stored as `stored[0, storedSize)` into `lump`, which
+// holds `size` bytes and does not overlap the stored bytes. Returns LMPZ_OK, or:
+// LMPZ_ERROR_STORED_SIZE when the stored size does not fit the size (0 exactly when the
+// size is 0 or less, and never more than the size); the damage of a stream
+// (LMPZ_ERROR_FLAG_BYTE_AT_END, LMPZ_ERROR_CUT_MATCH, LMPZ_ERROR_DISTANCE); a stage longer
+// than the lump (LMPZ_ERROR_STAGE_TOO_LONG), one that does not grow (LMPZ_ERROR_STAGE_SHORT)
+// or stages that grow too slowly to be a real lump's (LMPZ_ERROR_STAGES_SLOW); or
+// LMPZ_ERROR_MEMORY. After an error the bytes of `lump` are unspecified. Besides the
+// caller's buffer it holds a copy of one stage at a time, shorter than the lump.
+lmpz_error_code RestoreLumpInto(uint8_t* lump, int32_t size, const uint8_t* stored,
+                                int32_t storedSize, StageDecoder decode = LzDecompress);
+
+// The same into a vector that grows with what the stages really decode to, for a size
+// that nobody has checked is real: a stored lump that claims 2 GiB but decodes to a few
+// bytes takes memory for those few. `lump` holds the lump after LMPZ_OK (nothing for a
+// size of 0 or less), and is emptied after an error.
+lmpz_error_code RestoreLump(std::vector<uint8_t>& lump, int32_t size, const uint8_t* stored,
+                            int32_t storedSize);
