@@ -8,20 +8,17 @@
 //    on the machine's core count and on the most threads that Lumpress starts;
 //  - the speed of the production match finder against the exhaustive one, on a fixed
 //    sample of lumps (both streams are also compared byte for byte).
-// Every command runs as a child process measured with wait4(): wall time, CPU time (user
-// plus system) and peak resident memory. Every program writes a new file in the same
-// folder, removed before each run (a file replaced by renaming is flushed to disk at
-// once by some file systems, which would time the disk rather than the program). The
-// commands of a file take turns, `repeat` rounds of one run each, and the fastest run of
-// each is kept: a shared machine that slows down for a while then slows every command
-// alike, which keeps the ratios of figures taken side by side steady.
+// Every command runs as a child process (child_process.h). Every program writes a new file in the
+// same folder, removed before each run (a file replaced by renaming is flushed to disk at once by
+// some file systems, which would time the disk rather than the program). The commands of a file
+// take turns, `repeat` rounds of one run each, and the fastest run of each is kept: a shared
+// machine that slows down for a while then slows every command alike, which keeps the ratios of
+// figures taken side by side steady.
+#include "child_process.h"
 #include "lump_compressor.h"
 #include "lz.h"
 #include "wad.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,67 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Measure {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-double Seconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-// Runs `arguments` with standard output written to `outputName`, or thrown away when it
-// is empty, and measures it. The file `removed` is removed first, outside the time.
-Measure RunChild(const std::vector<std::string>& arguments, const std::string& removed,
-                 const std::string& outputName) {
-    std::remove(removed.c_str());
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int output = outputName.empty()
-                               ? open("/dev/null", O_WRONLY)
-                               : open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(output, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", arguments[0].c_str());
-        std::exit(1);
-    }
-    Measure measure;
-    measure.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    measure.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    measure.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-    return measure;
-}
-
-// A command to measure, and the fastest of its runs so far.
-struct Command {
-    std::vector<std::string> arguments;
-    std::string removed;    // before each run
-    std::string outputName; // for standard output; empty throws it away
-    Measure fastest{std::numeric_limits<double>::infinity()}; // before any run, slower than all
-};
-
-// `repeat` rounds in which every command runs once.
-void RunInTurns(std::vector<Command*>& commands, int repeat) {
-    for (int round = 0; round < repeat; ++round)
-        for (Command* command : commands) {
-            const Measure run = RunChild(command->arguments, command->removed, command->outputName);
-            if (run.wallSeconds < command->fastest.wallSeconds)
-                command->fastest = run;
-        }
-}
 
 struct Wad {
     std::vector<WadEntry> entries;
@@ -127,11 +63,6 @@ Wad LoadWad(const std::string& name, bool withLumps) {
     }
     std::fclose(file);
     return wad;
-}
-
-void PrintRow(const std::string& what, const Measure& measure) {
-    std::printf("  %-26s wall %7.3f s   cpu %7.3f s   peak %7.1f MiB\n", what.c_str(),
-                measure.wallSeconds, measure.cpuSeconds, measure.peakMiB);
 }
 
 // Wall-time ratios, which the goals are about, and CPU-time ratios, which a busy machine
@@ -273,9 +204,8 @@ int main(int argc, char** argv) {
             "  LUMPRESS_BENCH_SAMPLE: bytes of lumps for the match finders (1 MiB)\n");
         return 2;
     }
-    const char* repeatText = std::getenv("LUMPRESS_BENCH_REPEAT");
     const char* sampleText = std::getenv("LUMPRESS_BENCH_SAMPLE");
-    const int repeat = repeatText != nullptr ? std::max(1, std::atoi(repeatText)) : 5;
+    const int repeat = RepeatFromEnvironment();
     const size_t sample = sampleText != nullptr ? std::strtoul(sampleText, nullptr, 10) : 1u << 20;
     const std::string work = std::filesystem::temp_directory_path().string();
     const int threads = CoreCount(LMPZ_THREADS_MAX);

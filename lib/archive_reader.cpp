@@ -10,6 +10,9 @@ namespace {
 
 // Reads `count` bytes at `offset` of the archive, failing with LMPZ_ERROR_READ.
 void ReadArchive(const lmpz_archive& archive, int64_t offset, uint8_t* bytes, int64_t count) {
+    if (count == 0) {
+        return;
+    }
     if (archive.memory != nullptr) {
         std::memcpy(bytes, archive.memory + offset, static_cast<size_t>(count));
     } else if (!ReadAt(archive.file.get(), offset, bytes, count)) {
