@@ -1,6 +1,7 @@
 // The golden archives of tests/golden/lmpz/ and the worked examples of
-// docs/lmpz-format.md, checked both ways: the builders make the golden WADs, Lumpress
-// turns them into the golden archives, the archives restore to the golden WADs, and every
+// docs/lmpz-format.md, checked both ways: the builders make the golden WADs, Lumpress and
+// the library's calls turn them into the golden archives, the archives restore to the
+// golden WADs through both, and every
 // example of the document is what the codec and Lumpress really write. Implementers of
 // other readers and writers test against the same files, so a change to the format shows
 // here first.
@@ -9,6 +10,7 @@
 // (tests/golden/lmpz/README.md says how).
 #include "archive.h"
 #include "case_name.h"
+#include "lmpz.h"
 #include "lz.h"
 #include "test_files.h"
 
@@ -61,6 +63,66 @@ Bytes RestoreWad(const Bytes& archive, const std::string& type) {
         return ::testing::AssertionFailure() << run.output;
     }
     return ::testing::AssertionSuccess();
+}
+
+// The same three through the library's calls, in memory.
+
+// The lumps of a WAD, their data in the WAD's bytes.
+std::vector<lmpz_lump> LumpsOf(const Bytes& wad) {
+    const WadHeader header = WadHeader::Decode(wad.data());
+    std::vector<lmpz_lump> lumps;
+    for (int32_t i = 0; i < header.lumpCount; ++i) {
+        const WadEntry entry = WadEntry::Decode(wad.data() + header.directoryOffset + 16 * i);
+        lmpz_lump lump{};
+        std::copy(entry.name.begin(), entry.name.end(), lump.name);
+        lump.size = entry.size;
+        lump.data = entry.size > 0 ? wad.data() + entry.dataOffset : nullptr;
+        lumps.push_back(lump);
+    }
+    return lumps;
+}
+
+int KeepBytes(void* opaque, uint64_t offset, const void* data, size_t size) {
+    Bytes& bytes = *static_cast<Bytes*>(opaque);
+    bytes.resize(std::max<size_t>(bytes.size(), offset + size));
+    std::copy_n(static_cast<const uint8_t*>(data), size, bytes.begin() + offset);
+    return 0;
+}
+
+Bytes CompressWithLibrary(const Bytes& wad, bool fast) {
+    const std::vector<lmpz_lump> lumps = LumpsOf(wad);
+    Bytes archive;
+    const lmpz_io io{&archive, KeepBytes, nullptr, nullptr};
+    const size_t size = lmpz_write_archive(lumps.data(), lumps.size(), fast, 2, &io, nullptr);
+    EXPECT_EQ(size, archive.size()) << lmpz_error_name(size);
+    return archive;
+}
+
+// Opens `archive` in memory for `use`, which returns the result of a call; that result
+// must be no error.
+template <class Use> void WithArchive(const Bytes& archive, Use&& use) {
+    lmpz_archive* opened = nullptr;
+    const size_t count = lmpz_archive_open_memory(&opened, archive.data(), archive.size());
+    ASSERT_FALSE(lmpz_is_error(count)) << lmpz_error_name(count);
+    const size_t result = use(opened);
+    EXPECT_FALSE(lmpz_is_error(result)) << lmpz_error_name(result);
+    lmpz_archive_close(opened);
+}
+
+Bytes RestoreWithLibrary(const Bytes& archive, const std::string& type) {
+    Bytes wad;
+    const lmpz_io io{&wad, KeepBytes, nullptr, nullptr};
+    WithArchive(archive, [&](const lmpz_archive* opened) {
+        return lmpz_restore_wad(opened, type.c_str(), 2, &io, nullptr);
+    });
+    return wad;
+}
+
+void ExpectLibraryVerifies(const Bytes& archive, const Bytes& wad) {
+    const std::vector<lmpz_lump> lumps = LumpsOf(wad);
+    WithArchive(archive, [&](const lmpz_archive* opened) {
+        return lmpz_verify_wad(opened, lumps.data(), lumps.size(), 2, nullptr, nullptr, nullptr);
+    });
 }
 
 // The stored bytes of the first lump of an archive.
@@ -223,6 +285,11 @@ class GoldenArchives : public InTemporaryDirectory,
 TEST_P(GoldenArchives, AreWhatLumpressWrites) {
     const GoldenArchive& row = GetParam();
     ExpectGoldenFile(row.archive, CompressWad(GoldenWadBytes(row.wad), row.fast));
+    if (!RemakingGoldenFiles()) {
+        ExpectSameBytes(ReadGolden(row.archive),
+                        CompressWithLibrary(GoldenWadBytes(row.wad), row.fast),
+                        row.archive + std::string(" through the library"));
+    }
 }
 
 TEST_P(GoldenArchives, RestoreToTheGoldenWadAndHoldTheOriginal) {
@@ -235,6 +302,9 @@ TEST_P(GoldenArchives, RestoreToTheGoldenWadAndHoldTheOriginal) {
     const std::string type(restored.begin(), restored.begin() + 4);
     ExpectSameBytes(restored, RestoreWad(archive, type), row.archive + std::string(" restored"));
     EXPECT_TRUE(ArchiveHoldsWad(archive, ReadGolden(row.wad)));
+    ExpectSameBytes(restored, RestoreWithLibrary(archive, type),
+                    row.archive + std::string(" restored through the library"));
+    ExpectLibraryVerifies(archive, ReadGolden(row.wad));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GoldenArchives, ::testing::ValuesIn(kGoldenArchives), CaseName());
