@@ -1,5 +1,7 @@
 #include "file_reading.h"
 
+#include "file_names.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +15,7 @@
 #endif
 
 FileHandle OpenForReading(const std::string& name) {
-    return FileHandle(std::fopen(name.c_str(), "rb"));
+    return FileHandle(OpenNamedFile(name, "rb"));
 }
 
 #ifdef _WIN32

@@ -15,7 +15,8 @@ struct FileCloser {
 // An open file that is closed on every path out of its owner, failures included.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens `name` for binary reading; empty when it cannot be opened.
+// Opens `name` (UTF-8 on Windows, see file_names.h) for binary reading; empty when it
+// cannot be opened.
 FileHandle OpenForReading(const std::string& name);
 
 // Size in bytes of an open file, or -1 when it cannot be had.

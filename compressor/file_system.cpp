@@ -1,6 +1,7 @@
 #include "file_system.h"
 
-#include <algorithm>
+#include "file_names.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,18 +29,43 @@ struct FileIdentity {
     }
 };
 
-// The temporary file that a signal or a console close must remove: a fixed buffer,
-// because the handler may call nothing that allocates.
-char gPendingName[4096];
+// A file name as the system's own calls take it: the UTF-16 of the wide calls on Windows,
+// the name's bytes elsewhere.
+#ifdef _WIN32
+using SystemName = std::wstring;
+SystemName SystemNameOf(const std::string& name) {
+    return Utf16Name(name);
+}
+#else
+using SystemName = std::string;
+SystemName SystemNameOf(const std::string& name) {
+    return name;
+}
+#endif
+
+// The temporary file that a signal or a console close must remove, named as the system
+// takes it: a fixed buffer, because the handler may call nothing that allocates or
+// converts.
+SystemName::value_type gPendingName[4096];
 volatile std::sig_atomic_t gPending = 0;
 
-bool FitsPending(const std::string& name) {
-    return name.size() < sizeof gPendingName;
+bool FitsPending(const SystemName& name) {
+    return name.size() < sizeof gPendingName / sizeof gPendingName[0];
 }
 
-void MarkPending(const std::string& name) {
-    std::memcpy(gPendingName, name.c_str(), name.size() + 1);
+void MarkPending(const SystemName& name) {
+    std::memcpy(gPendingName, name.c_str(), (name.size() + 1) * sizeof gPendingName[0]);
     gPending = 1;
+}
+
+// The folder part of a file name, with its separator, or nothing for a bare name.
+std::string FolderOf(const std::string& name) {
+#ifdef _WIN32
+    const size_t folderEnd = name.find_last_of("/\\:");
+#else
+    const size_t folderEnd = name.find_last_of('/');
+#endif
+    return folderEnd == std::string::npos ? "" : name.substr(0, folderEnd + 1);
 }
 
 } // namespace
@@ -63,8 +90,9 @@ bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity) {
 // No access rights asked: only the file's information is read. Backup semantics let a
 // directory be opened too.
 HANDLE OpenForInformation(const std::string& path) {
-    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(Utf16Name(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
@@ -85,13 +113,52 @@ bool IsReplaceable(const std::string& path) {
     return onDisk;
 }
 
+// The path of an open file, where every link on the way to it ends (in the form
+// \\?\C:\folder\name), or nothing when the file system keeps none.
+std::string FinalPathOf(HANDLE handle) {
+    constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD room = GetFinalPathNameByHandleW(handle, nullptr, 0, kForm);
+    if (room == 0) {
+        return "";
+    }
+    std::wstring path(room, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, &path[0], room, kForm);
+    if (length == 0 || length >= room) {
+        return "";
+    }
+    path.resize(length);
+    return Utf8Name(path);
+}
+
+// The file that the output `name` leads to, through any symbolic links: the system
+// opens it and tells its final path. A name that cannot be opened is absent, unless it
+// is a link whose target is missing, which is refused: a file renamed to the link's name
+// would take the link's place.
+bool FinalTarget(const std::string& name, std::string& target) {
+    target = name;
+    const HANDLE handle = OpenForInformation(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = GetFileAttributesW(Utf16Name(name).c_str());
+        return attributes == INVALID_FILE_ATTRIBUTES ||
+               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    }
+    const std::string finalPath = FinalPathOf(handle);
+    CloseHandle(handle);
+    if (!finalPath.empty()) {
+        target = finalPath;
+    }
+    return true;
+}
+
 // The file may be deleted while it is open, so that a console close can remove it. Its
 // permissions come from its folder, as those of the file it replaces did.
 std::FILE* CreateFileBeside(const std::string& path, const std::string&) {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    HANDLE handle =
+        CreateFileW(Utf16Name(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         return nullptr;
+    }
     const int descriptor =
         _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
@@ -99,20 +166,27 @@ std::FILE* CreateFileBeside(const std::string& path, const std::string&) {
         return nullptr;
     }
     std::FILE* file = _fdopen(descriptor, "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
         _close(descriptor);
+    }
     return file;
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(Utf16Name(from).c_str(), Utf16Name(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           0;
+}
+
+void RemovePending() {
+    DeleteFileW(gPendingName);
 }
 
 // Runs on a thread of its own when the console is closed or Ctrl+C pressed; the
 // default handler that follows ends the process.
 BOOL WINAPI RemovePendingOnConsoleEvent(DWORD) {
-    if (gPending)
-        DeleteFileA(gPendingName);
+    if (gPending) {
+        RemovePending();
+    }
     return FALSE;
 }
 
@@ -161,6 +235,31 @@ bool IsReplaceable(const std::string& path) {
     return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
+// As many links as the system itself follows in one path before it gives up on a loop.
+constexpr int kMostLinksFollowed = 40;
+
+// The file that the output `name` leads to: where the chain of symbolic links that
+// begins there ends (a relative target counting from its link's folder), or `name`
+// itself when it is no link. That file may not exist yet. False for a chain longer than
+// the system follows, a loop.
+bool FinalTarget(const std::string& name, std::string& target) {
+    target = name;
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return true;
+        }
+        char linked[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), linked, sizeof linked);
+        if (length <= 0 || static_cast<size_t>(length) == sizeof linked) {
+            return false;
+        }
+        const std::string next(linked, static_cast<size_t>(length));
+        target = next[0] == '/' ? next : FolderOf(target) + next;
+    }
+    return false;
+}
+
 // Gives the new file the earlier file's owner and group where the process may (a
 // privileged process any, others a group they belong to), then its permission bits.
 // The file is created with no more permissions than the earlier one had, so that its
@@ -189,6 +288,10 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+void RemovePending() {
+    unlink(gPendingName);
+}
+
 // The signals that end a program writing its output: the terminal hanging up, Ctrl+C,
 // a closed pipe on standard output, kill.
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
@@ -198,11 +301,14 @@ struct sigaction gEarlierActions[kEndingSignalCount];
 // Removes the pending file, then lets the signal do what it did before: raised again,
 // it is delivered once the handler returns.
 extern "C" void RemovePendingAndEnd(int signal) {
-    if (gPending)
-        unlink(gPendingName);
-    for (size_t i = 0; i < kEndingSignalCount; ++i)
-        if (kEndingSignals[i] == signal)
+    if (gPending) {
+        RemovePending();
+    }
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
+        if (kEndingSignals[i] == signal) {
             sigaction(signal, &gEarlierActions[i], nullptr);
+        }
+    }
     raise(signal);
 }
 
@@ -255,23 +361,17 @@ constexpr size_t kWriteBufferSize = size_t{1} << 18;
 // file system and a name that is as long as a file name may be still gets its
 // temporary file. The number skips a temporary file left by a crashed run.
 std::string TemporaryNameBeside(const std::string& name, int attempt) {
-#ifdef _WIN32
-    const size_t directoryEnd = name.find_last_of("/\\:");
-#else
-    const size_t directoryEnd = name.find_last_of('/');
-#endif
-    const std::string directory =
-        directoryEnd == std::string::npos ? "" : name.substr(0, directoryEnd + 1);
-    return directory + "lumpress" + std::to_string(attempt) + ".tmp";
+    return FolderOf(name) + "lumpress" + std::to_string(attempt) + ".tmp";
 }
 
 // The file that `name` already names, if any, must be one that could be written in
 // place: a directory or a read-only file is refused when the output is created, not
 // after the whole archive has been written beside it.
 bool ExistingFileIsWritable(const std::string& name) {
-    std::FILE* existing = std::fopen(name.c_str(), "r+b");
-    if (existing == nullptr)
+    std::FILE* existing = OpenNamedFile(name, "r+b");
+    if (existing == nullptr) {
         return errno == ENOENT;
+    }
     std::fclose(existing);
     return true;
 }
@@ -298,14 +398,15 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::Create(const std::string& name) {
     Discard();
-    name_ = name;
     if (IsReplaceable(name)) {
-        if (!ExistingFileIsWritable(name) || !CreateTemporary())
+        if (!FinalTarget(name, name_) || !ExistingFileIsWritable(name_) || !CreateTemporary()) {
             return false;
+        }
     } else {
-        stream_ = std::fopen(name.c_str(), "wb");
-        if (stream_ == nullptr)
+        stream_ = OpenNamedFile(name, "wb");
+        if (stream_ == nullptr) {
             return false;
+        }
     }
     // Output goes out in large pieces: a few system calls in all rather than one for
     // every few kilobytes.
@@ -318,12 +419,14 @@ bool ReplacingFile::CreateTemporary() {
     WatchForEnding();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = TemporaryNameBeside(name_, attempt);
-        if (!FitsPending(candidate))
+        const SystemName systemName = SystemNameOf(candidate);
+        if (!FitsPending(systemName)) {
             return false;
+        }
         const EndingHeld held;
         stream_ = CreateFileBeside(candidate, name_);
         if (stream_ != nullptr) {
-            MarkPending(candidate);
+            MarkPending(systemName);
             temporaryName_ = candidate;
             return true;
         }
@@ -347,13 +450,15 @@ bool ReplacingFile::Commit() {
 }
 
 void ReplacingFile::Discard() {
-    if (stream_ != nullptr)
+    if (stream_ != nullptr) {
         std::fclose(stream_);
+    }
     stream_ = nullptr;
-    if (temporaryName_.empty())
+    if (temporaryName_.empty()) {
         return;
+    }
     const EndingHeld held;
-    std::remove(temporaryName_.c_str());
+    RemovePending(); // the temporary file's own name
     gPending = 0;
     temporaryName_.clear();
 }

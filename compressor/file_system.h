@@ -25,6 +25,11 @@ bool NamesSameFile(const std::string& first, const std::string& second);
 // the earlier file's permissions (and its owner, where the process may set it), so that
 // a private file stays private.
 //
+// A symbolic link stays a link: the file at the end of its chain of links takes the
+// place of `name` above, and is created if it does not exist yet (on Windows such a
+// link is refused instead, since the system tells the end of a chain only for a file
+// that exists).
+//
 // Anything else that `name` names (a named pipe, a device) cannot be replaced by a
 // file: it is opened and written directly, as a shell redirection would.
 //

@@ -1,12 +1,16 @@
 #include "lumpress.h"
 
-#include <iostream>
+#include "console.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
 #if defined(__GLIBC__)
     // Lump buffers are allocated on the threads that compress and freed on the one that
     // writes. glibc gives every thread an arena of its own, and each arena keeps the
@@ -15,5 +19,5 @@ int main(int argc, char** argv) {
     // One arena reuses every freed buffer; its lock is taken twice a lump.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    return RunLumpress(std::vector<std::string>(argv + 1, argv + argc), std::cout);
+    return RunLumpress(ProgramArguments(argc, argv), StandardOutput());
 }

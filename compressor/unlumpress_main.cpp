@@ -1,7 +1,11 @@
 #include "unlumpress.h"
 
-#include <iostream>
+#include "console.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-    return RunUnlumpress(std::vector<std::string>(argv + 1, argv + argc), std::cout);
+#endif
+    return RunUnlumpress(ProgramArguments(argc, argv), StandardOutput());
 }

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -326,6 +328,101 @@ INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput,
                                            ModeCase{"Unlumpress_other_owner", &kUnlumpress, 0600,
                                                     4321}),
                          CaseName());
+
+// An output that is a symbolic link stays a link, and the file at the end of its chain
+// takes the new bytes by the same replacing, keeping its mode. Links are made in the
+// order given; relative targets count from their link's folder.
+struct LinkCase {
+    const char* what;
+    const Program* program;
+    std::vector<std::pair<std::string, std::string>> links; // the link, what it holds
+    std::string target;                                     // where the chain from "out.x" ends
+    bool makeTarget;     // beforehand, holding other bytes, with mode 0640
+    std::string refusal; // the last line of a run that refuses the output, or empty
+};
+
+// Every file, link and folder below the working directory.
+std::vector<std::string> EntriesBelowWorkingDirectory() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        names.push_back(entry.path().lexically_relative(".").string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LinkedOutput : public InTemporaryDirectory, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedOutput, StaysALinkWhileTheFileItLeadsToIsReplaced) {
+    const LinkCase& row = GetParam();
+    row.program->arrange();
+    std::filesystem::create_directories("elsewhere/chain");
+    if (row.makeTarget) {
+        WriteFileBytes(row.target, TextBytes("earlier"));
+        ASSERT_EQ(chmod(row.target.c_str(), 0640), 0);
+    }
+    std::vector<std::string> expected = {"elsewhere", "elsewhere/chain", "in.x"};
+    for (const auto& link : row.links) {
+        std::filesystem::create_symlink(link.second, link.first);
+        expected.push_back(link.first);
+    }
+    const Bytes input = ReadFileBytes("in.x");
+
+    const RunResult run = row.program->run("out.x");
+    for (const auto& link : row.links) {
+        EXPECT_TRUE(std::filesystem::is_symlink(link.first)) << link.first;
+        EXPECT_EQ(std::filesystem::read_symlink(link.first), link.second);
+    }
+    EXPECT_EQ(ReadFileBytes("in.x"), input);
+    if (!row.refusal.empty()) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1),
+                  row.refusal);
+        if (row.makeTarget) {
+            expected.push_back(row.target);
+        }
+    } else {
+        EXPECT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(row.program->run("plain.x").status, 0);
+        EXPECT_EQ(ReadFileBytes(row.target), ReadFileBytes("plain.x"));
+        struct stat status;
+        ASSERT_EQ(lstat(row.target.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        if (row.makeTarget) {
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+        }
+        expected.insert(expected.end(), {row.target, "plain.x"});
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EntriesBelowWorkingDirectory(), expected); // no temporary file anywhere
+}
+
+using Links = std::vector<std::pair<std::string, std::string>>;
+const Links kToAFileElsewhere = {{"out.x", "elsewhere/real.x"}};
+const Links kToAMissingFile = {{"out.x", "elsewhere/new.x"}};
+const Links kChain = {{"out.x", "elsewhere/chain/hop"}, {"elsewhere/chain/hop", "../real.x"}};
+const Links kToTheInput = {{"out.x", "in.x"}};
+// A chain that comes back to its start ends nowhere.
+const Links kLoop = {{"out.x", "elsewhere/back"}, {"elsewhere/back", "../out.x"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkedOutput,
+    ::testing::Values(
+        LinkCase{"Lumpress_to_a_file_elsewhere", &kLumpress, kToAFileElsewhere, "elsewhere/real.x",
+                 true, ""},
+        LinkCase{"Lumpress_to_a_missing_file", &kLumpress, kToAMissingFile, "elsewhere/new.x",
+                 false, ""},
+        LinkCase{"Lumpress_chain", &kLumpress, kChain, "elsewhere/real.x", true, ""},
+        LinkCase{"Lumpress_to_the_input", &kLumpress, kToTheInput, "in.x", false,
+                 "Input and output are the same file: out.x\n"},
+        LinkCase{"Unlumpress_to_a_file_elsewhere", &kUnlumpress, kToAFileElsewhere,
+                 "elsewhere/real.x", true, ""},
+        LinkCase{"Unlumpress_to_a_missing_file", &kUnlumpress, kToAMissingFile, "elsewhere/new.x",
+                 false, ""},
+        LinkCase{"Unlumpress_chain", &kUnlumpress, kChain, "elsewhere/real.x", true, ""},
+        LinkCase{"Unlumpress_to_the_input", &kUnlumpress, kToTheInput, "in.x", false,
+                 "Archive and output are the same file: out.x\n"},
+        LinkCase{"Unlumpress_loop", &kUnlumpress, kLoop, "", false, "Unable to create out.x\n"}),
+    CaseName());
 
 // Two names of one output or input, however spelt, are found to be the same file; two
 // files, or names of no file, are not.

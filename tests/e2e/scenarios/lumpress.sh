@@ -76,3 +76,65 @@ scenario_unlumpress_ctrl_c_leaves_no_temporary_file() {
     expect_eq "temporary files" "$(ls ./*.tmp 2>/dev/null)" ""
     expect_eq "earlier output" "$(cat out.wad)" "earlier"
 }
+
+# write_small_wad FILE: a PWAD of one lump, laid out as Unlumpress writes one (header,
+# data, directory), so that a restore gives it back byte for byte.
+write_small_wad() {
+    printf 'PWAD\001\000\000\000\035\000\000\000hello hello hello' >"$1"
+    printf '\014\000\000\000\021\000\000\000HELLO\000\000\000' >>"$1"
+}
+
+# on_console PROGRAM ARGS...: runs a console program of the build on a terminal, where
+# Wine gives it a console, and prints what the terminal shows, without the terminal's
+# control sequences and CRs.
+on_console() {
+    local program=$1 command
+    shift
+    printf -v command '%q ' "$WINE" "$E2E_BUILD/compressor/$program.exe" "$@"
+    script -q -e -c "$command" /dev/null | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r'
+}
+
+# Names outside the system's code page (Cyrillic, Greek and Chinese; Wine's code page
+# here is 1252): a WAD so named, in a folder so named, is compressed, restored and
+# verified, and every line names its files as they are spelt, as UTF-8 through a pipe
+# and on a console.
+scenario_lumpress_names_outside_the_code_page() {
+    local folder='Карты Χάρτες 地图' name='Уровень Επίπεδο 关卡'
+    mkdir "$folder"
+    write_small_wad "$folder/$name.wad"
+    run_console Lumpress "$folder/$name.wad" "$folder/$name.lmp" >compress.out
+    expect_lines "compressing" "$(head -n 4 compress.out)" "opened $folder/$name.wad" \
+        "type:PWAD" "1 lumps" "Output file:$folder/$name.lmp"
+    cd "$folder" || return 1
+    expect_eq "restoring" "$(run_console Unlumpress -pwad "$name.lmp" "$name 2.wad")" \
+        "restored 1 lumps into $name 2.wad"
+    cmp -s "$name.wad" "$name 2.wad" || { echo "    the restored WAD differs" >&2; return 1; }
+    expect_eq "verifying" "$(run_console Unlumpress -verify "$name.lmp" "$name.wad")" \
+        "$name.lmp matches $name.wad"
+    local status=0
+    run_console Lumpress "$name 3.wad" "$name 3.lmp" >missing.out || status=$?
+    expect_eq "status" "$status" 1
+    expect_eq "missing input" "$(cat missing.out)" "Unable to open $name 3.wad"
+    expect_lines "on a console" "$(on_console Lumpress "$name.wad" "$name.lmp" | head -n 4)" \
+        "opened $name.wad" "type:PWAD" "1 lumps" "Output file:$name.lmp"
+}
+
+# An output that is a link to a file in another folder: that file takes the new archive
+# or WAD and the link stays a link. Wine shows a Unix link as the file it leads to, and
+# the programs ask the system where that file lies, as they do for a Windows link.
+scenario_lumpress_output_link_stays_a_link() {
+    write_small_wad in.wad
+    mkdir elsewhere
+    echo earlier >elsewhere/archive.lmp
+    echo earlier >elsewhere/restored.wad
+    ln -s elsewhere/archive.lmp archive.lmp
+    ln -s elsewhere/restored.wad restored.wad
+    run_console Lumpress in.wad archive.lmp >/dev/null
+    run_console Lumpress in.wad plain.lmp >/dev/null
+    run_console Unlumpress -pwad archive.lmp restored.wad >/dev/null
+    expect_eq "links" "$(readlink archive.lmp restored.wad)" \
+        "$(printf '%s\n' elsewhere/archive.lmp elsewhere/restored.wad)"
+    cmp -s elsewhere/archive.lmp plain.lmp || { echo "    the linked archive differs" >&2; return 1; }
+    cmp -s elsewhere/restored.wad in.wad || { echo "    the linked WAD differs" >&2; return 1; }
+    expect_eq "files elsewhere" "$(ls elsewhere)" "$(printf '%s\n' archive.lmp restored.wad)"
+}
