@@ -3,6 +3,7 @@
 #include "case_name.h"
 #include "file_system.h"
 #include "heap_peak.h"
+#include "hostile_archives.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,70 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr size_t kMiB = 1024 * 1024;
-constexpr int32_t kNearlyTwoGiB = 2'000'000'000; // as large as a restored WAD may grow
-
-// An archive of one lump named HUGE: header, stored bytes, directory.
-Bytes OneLumpArchive(int32_t size, const Bytes& stored) {
-    const auto storedSize = static_cast<int32_t>(stored.size());
-    Bytes archive(ArchiveHeader::kSize);
-    ArchiveHeader{1, ArchiveHeader::kSize + storedSize}.Encode(archive.data());
-    archive.insert(archive.end(), stored.begin(), stored.end());
-    Bytes entry(ArchiveEntry::kSize);
-    ArchiveEntry{ArchiveHeader::kSize, size, storedSize, NameBytes("HUGE")}.Encode(entry.data());
-    archive.insert(archive.end(), entry.begin(), entry.end());
-    return archive;
-}
-
-// A stream that really decodes to `length` bytes beginning with 0x80 0x80. Read as a
-// stream in turn, those begin with a match before any byte: the second stage is damaged.
-Bytes FirstStageBeforeDamage(size_t length) {
-    Bytes block(length, 0);
-    block[0] = block[1] = 0x80;
-    return OnePass(block);
-}
-
-// A stream one or a few bytes shorter than `block`, or an empty one when there is none
-// of this kind: literals, except a match of 32 bytes at distance 32 over zeros that
-// follow 32 zeros, as few as make the stream shorter. What the stream keeps as literals
-// keeps its runs of zeros, so that it can be shortened again in turn.
-Bytes SlightlyShorterStream(const Bytes& block) {
-    const auto size = static_cast<int64_t>(block.size());
-    int64_t matches = 0; // a match stands for 32 literals: 30 bytes and 31 tokens fewer
-    while (size - 30 * matches + (size - 31 * matches + 7) / 8 >= size)
-        ++matches;
-    std::vector<int64_t> zerosEndingAt(block.size());
-    for (int64_t i = 0, run = 0; i < size; ++i)
-        zerosEndingAt[i] = run = block[i] == 0 ? run + 1 : 0;
-    Bytes stream;
-    size_t flagAt = 0;
-    int tokens = 0;
-    for (int64_t i = 0; i < size; ++tokens) {
-        if (tokens % 8 == 0) {
-            flagAt = stream.size();
-            stream.push_back(0);
-        }
-        if (matches > 0 && i + 32 <= size && zerosEndingAt[i + 31] >= 64) {
-            stream[flagAt] |= static_cast<uint8_t>(0x80 >> (tokens % 8));
-            stream.insert(stream.end(), {0xFF, 0x03}); // distance 32, length 32
-            i += 32;
-            --matches;
-        } else {
-            stream.push_back(block[i++]);
-        }
-    }
-    return matches == 0 ? stream : Bytes{};
-}
-
-// An archive of one lump of zeros stored as `stages` streams, each only a little
-// shorter than the one it decodes to.
-Bytes SlowlyGrowingStages(size_t size, int stages) {
-    Bytes stream(size, 0);
-    for (int i = 0; i < stages && !stream.empty(); ++i)
-        stream = SlightlyShorterStream(stream);
-    return OneLumpArchive(static_cast<int32_t>(size), stream);
-}
 
 // The archive that Lumpress writes for a WAD of the given lumps (`name` with a dot, used
 // as it is).
