@@ -1,5 +1,6 @@
 /* The library as a C program sees it: compiled as C99 against lmpz.h alone. Every error
- * code that a call can give is given by some case here, with its name; buffers one byte
+ * code that a call can give is given by some case here, with its name (but for
+ * LMPZ_ERROR_MEMORY and LMPZ_ERROR_GENERIC, which no input brings about); buffers one byte
  * short are refused; an archive is written, read from memory and from a file, restored
  * and verified; and two threads read one archive at once. Prints each failed check and
  * exits with 1 when there was one. */
