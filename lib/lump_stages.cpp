@@ -80,7 +80,7 @@ lmpz_error_code RestoreStages(Stages& stages, int32_t size, const uint8_t* store
 // few per cent of the decoding (bench/decode_bench.cpp measures them).
 class StagesInCallersBuffer {
   public:
-    StagesInCallersBuffer(uint8_t* lump, StageDecoder decode) : lump_(lump), decode_(decode) {}
+    StagesInCallersBuffer(uint8_t* lump, LzDecoder decode) : lump_(lump), decode_(decode) {}
 
     void Unchanged(const uint8_t* stored, int32_t storedSize) {
         if (storedSize > 0) {
@@ -101,7 +101,7 @@ class StagesInCallersBuffer {
 
   private:
     uint8_t* lump_;
-    StageDecoder decode_;
+    LzDecoder decode_;
     std::vector<uint8_t> source_;
 };
 
@@ -148,7 +148,7 @@ class StagesInGrowingVector {
 } // namespace
 
 lmpz_error_code RestoreLumpInto(uint8_t* lump, int32_t size, const uint8_t* stored,
-                                int32_t storedSize, StageDecoder decode) {
+                                int32_t storedSize, LzDecoder decode) {
     try {
         StagesInCallersBuffer stages(lump, decode);
         return RestoreStages(stages, size, stored, storedSize);

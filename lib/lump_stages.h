@@ -12,11 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-// The decoder of one stage: LzDecompress, or LzDecompressReference where the two are
-// compared.
-using StageDecoder = LzDecodeResult (*)(uint8_t* destination, int32_t room, const uint8_t* source,
-                                        int32_t length);
-
 // Restores the lump of `size` bytes stored as `stored[0, storedSize)` into `lump`, which
 // holds `size` bytes and does not overlap the stored bytes. Returns LMPZ_OK, or:
 // LMPZ_ERROR_STORED_SIZE when the stored size does not fit the size (0 exactly when the
@@ -25,13 +20,14 @@ using StageDecoder = LzDecodeResult (*)(uint8_t* destination, int32_t room, cons
 // than the lump (LMPZ_ERROR_STAGE_TOO_LONG), one that does not grow (LMPZ_ERROR_STAGE_SHORT)
 // or stages that grow too slowly to be a real lump's (LMPZ_ERROR_STAGES_SLOW); or
 // LMPZ_ERROR_MEMORY. After an error the bytes of `lump` are unspecified. Besides the
-// caller's buffer it holds a copy of one stage at a time, shorter than the lump.
+// caller's buffer it holds a copy of one stage at a time, shorter than the lump. Each stage
+// is decoded with `decode`, which benchmarks set to the reference to compare.
 lmpz_error_code RestoreLumpInto(uint8_t* lump, int32_t size, const uint8_t* stored,
-                                int32_t storedSize, StageDecoder decode = LzDecompress);
+                                int32_t storedSize, LzDecoder decode = LzDecompress);
 
 // The same into a vector that grows with what the stages really decode to, for a size
 // that nobody has checked is real: a stored lump that claims 2 GiB but decodes to a few
-// bytes takes memory for those few. `lump` holds the lump after LMPZ_OK (nothing for a
-// size of 0 or less), and is emptied after an error.
+// bytes takes memory in proportion to those few. `lump` holds the lump after LMPZ_OK
+// (nothing for a size of 0 or less), and is emptied after an error.
 lmpz_error_code RestoreLump(std::vector<uint8_t>& lump, int32_t size, const uint8_t* stored,
                             int32_t storedSize);

@@ -777,7 +777,8 @@ struct Cursor {
 void RepeatWholeMatch(uint8_t* out, int32_t produced, MatchWord match) {
     std::array<uint8_t, kLongestMatch> scratch;
     for (int32_t i = 0; i < match.length; ++i) {
-        const int32_t back = i < match.distance ? match.distance - i : kRingSize + match.distance - i;
+        const int32_t back =
+            i < match.distance ? match.distance - i : kRingSize + match.distance - i;
         scratch[i] = back <= produced ? out[-back] : 0;
     }
     std::memcpy(out, scratch.data(), static_cast<size_t>(match.length));

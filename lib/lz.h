@@ -115,6 +115,10 @@ LzDecodeResult LzDecompress(uint8_t* destination, int32_t room, const uint8_t* s
 LzDecodeResult LzDecompressReference(uint8_t* destination, int32_t room, const uint8_t* source,
                                      int32_t length);
 
+// A decoder of one pass: LzDecompress, or LzDecompressReference where the two are compared.
+using LzDecoder = LzDecodeResult (*)(uint8_t* destination, int32_t room, const uint8_t* source,
+                                     int32_t length);
+
 // Where a decoding stands: stream bytes consumed, bytes produced, and the flag byte and
 // mask of the group in progress (a mask of 0 before a group's flag byte).
 struct LzDecodeState {

@@ -35,12 +35,17 @@ Bytes CompressReference(const Bytes& block) {
 }
 
 // Decodes into a destination of exactly `room` bytes, so that a write past it is caught.
-std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room) {
+std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room,
+                                            LzDecoder decoder = LzDecompress) {
     Bytes out(static_cast<size_t>(room));
     const LzDecodeResult result =
-        LzDecompress(out.data(), room, stream.data(), static_cast<int32_t>(stream.size()));
+        decoder(out.data(), room, stream.data(), static_cast<int32_t>(stream.size()));
     out.resize(static_cast<size_t>(result.produced));
     return {result, out};
+}
+
+const char* DecoderName(LzDecoder decoder) {
+    return decoder == LzDecompressReference ? "reference decoder" : "production decoder";
 }
 
 // Bytes in which no pair of neighbours occurs twice, so that no match is possible.
@@ -235,11 +240,11 @@ TEST(LzMatchFinder, AgreesWithReferenceOnRandomBlocks) {
             ExpectSameStreamAsReference(RandomBytes(length, alphabet, seed++));
 }
 
-TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
-    // Text-like stretches, runs and copies from far back, as in real lumps.
-    std::mt19937 random(99);
+// Text-like stretches, runs and copies from far back, as in real lumps.
+Bytes MixedBlock(size_t length, uint32_t seed) {
+    std::mt19937 random(seed);
     Bytes block;
-    while (block.size() < 20000) {
+    while (block.size() < length) {
         const unsigned kind = random() % 3;
         if (kind == 0 || block.size() < 64) {
             const Bytes words = RandomBytes(1 + random() % 40, 8, random());
@@ -249,11 +254,16 @@ TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
         } else {
             const size_t back = 1 + random() % std::min<size_t>(block.size(), 2100);
             const size_t count = 1 + random() % 60;
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i) {
                 block.push_back(block[block.size() - back]);
+            }
         }
     }
-    ExpectSameStreamAsReference(block);
+    return block;
+}
+
+TEST(LzMatchFinder, AgreesWithReferenceOnMixedStructure) {
+    ExpectSameStreamAsReference(MixedBlock(20000, 99));
 }
 
 // Copies of a phrase cut after 2 to 10 bytes, so that searches find choices of every
@@ -401,9 +411,11 @@ class LzDamagedStreams : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(LzDamagedStreams, AreReportedWithTheBytesBeforeTheDamage) {
     const DamageCase& damage = GetParam();
-    const auto [result, produced] = Decompress(damage.stream, damage.room);
-    EXPECT_EQ(result.damage, damage.damage) << damage.what;
-    EXPECT_EQ(produced, damage.produced) << damage.what;
+    for (const LzDecoder decoder : {LzDecompress, LzDecompressReference}) {
+        const auto [result, produced] = Decompress(damage.stream, damage.room, decoder);
+        EXPECT_EQ(result.damage, damage.damage) << DecoderName(decoder);
+        EXPECT_EQ(produced, damage.produced) << DecoderName(decoder);
+    }
 }
 
 const Bytes kAbc = {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}; // abcabcabc
@@ -436,5 +448,285 @@ INSTANTIATE_TEST_SUITE_P(
                    LzDamage::None,
                    {0x61, 0x61, 0x00, 0x00, 0x00}}),
     CaseName());
+
+// ---------------------------------------------------------------------------------------
+// The production decoder against the reference, and decoding that goes on.
+
+// The production decoder must give what the reference gives: the same count, the same
+// damage and the same bytes.
+::testing::AssertionResult DecodesAsReference(const Bytes& stream, int32_t room) {
+    const auto [fast, fastBytes] = Decompress(stream, room);
+    const auto [reference, referenceBytes] = Decompress(stream, room, LzDecompressReference);
+    if (fast.damage == reference.damage && fastBytes == referenceBytes) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "stream of " << stream.size() << " bytes, room " << room << ": produced "
+           << fastBytes.size() << " with damage " << static_cast<int>(fast.damage) << ", reference "
+           << referenceBytes.size() << " with " << static_cast<int>(reference.damage);
+}
+
+// Enough room for any stream of `length` bytes: a match word yields at most 32 bytes.
+int32_t AmpleRoom(const Bytes& stream) {
+    return 16 * static_cast<int32_t>(stream.size()) + 512;
+}
+
+// Rooms with a margin past the stream's output, that it just fits, and that it overruns by
+// a byte, by a match or by half; and none.
+::testing::AssertionResult DecodesAsReferenceInEveryRoom(const Bytes& stream) {
+    const int32_t ample = AmpleRoom(stream);
+    const int32_t produced = Decompress(stream, ample, LzDecompressReference).first.produced;
+    for (const int32_t room : {ample, produced, produced - 1, produced - 31, produced / 2, 0}) {
+        const ::testing::AssertionResult same = DecodesAsReference(stream, std::max(room, 0));
+        if (!same) {
+            return same;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Writes a stream token by token, a flag byte before every eight.
+class TokenStream {
+  public:
+    void Literal(uint8_t byte) {
+        BeginToken();
+        bytes_.push_back(byte);
+    }
+    void Match(int32_t distance, int32_t length) {
+        const size_t flagAt = BeginToken();
+        bytes_[flagAt] |= static_cast<uint8_t>(0x80 >> ((tokens_ - 1) % 8));
+        const auto word = static_cast<uint16_t>((distance - 1) << 5 | (length - 1));
+        bytes_.insert(bytes_.end(), {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)});
+    }
+    const Bytes& Written() const { return bytes_; }
+
+  private:
+    // The place of the flag byte of the token begun.
+    size_t BeginToken() {
+        if (tokens_++ % 8 == 0) {
+            flagAt_ = bytes_.size();
+            bytes_.push_back(0);
+        }
+        return flagAt_;
+    }
+
+    Bytes bytes_;
+    size_t tokens_ = 0;
+    size_t flagAt_ = 0;
+};
+
+// A stream of `tokens` tokens of every kind: literals, and matches of every length at
+// distances up to the bytes produced, one in a few thousand farther. With `overlapping`, a match
+// may be longer than its distance, which only a damaged or foreign stream holds.
+Bytes RandomTokenStream(size_t tokens, uint32_t seed, bool overlapping) {
+    std::mt19937 random(seed);
+    TokenStream stream;
+    int32_t produced = 0;
+    for (size_t token = 0; token < tokens; ++token) {
+        if (produced == 0 || random() % 5 < 2) {
+            stream.Literal(static_cast<uint8_t>(random()));
+            ++produced;
+            continue;
+        }
+        const bool far = random() % 3000 == 0;
+        const auto reach = static_cast<uint32_t>(far ? 2048 : std::min(produced, 2048));
+        const int32_t distance = 1 + static_cast<int32_t>(random() % reach);
+        int32_t length = 1 + static_cast<int32_t>(random() % 32);
+        if (!overlapping) {
+            length = std::min(length, distance);
+        }
+        stream.Match(distance, length);
+        produced += length;
+    }
+    return stream.Written();
+}
+
+// The passes of Lumpress over a block, each stream the input of the next, while each is
+// shorter.
+std::vector<Bytes> PassesOf(const Bytes& block) {
+    std::vector<Bytes> streams;
+    Bytes input = block;
+    for (Bytes stream = Compress(input); stream.size() < input.size(); stream = Compress(input)) {
+        streams.push_back(stream);
+        input = std::move(stream);
+    }
+    return streams;
+}
+
+TEST(LzDecoder, DecodesAsTheReferenceTheKnownStreams) {
+    const Bytes streams[] = {{},
+                             {0x00, 0x61},
+                             kAbc,
+                             HelloStream(),
+                             ZerosStream(),
+                             PeriodThirtyTwoStream(),
+                             LiteralStream(Periodic(256, 20)),
+                             {0x80},
+                             {0x40, 0x61, 0x21},
+                             {0x80, 0x00, 0x00},
+                             {0x40, 0x61, 0x03, 0x00}};
+    for (const Bytes& stream : streams) {
+        EXPECT_TRUE(DecodesAsReferenceInEveryRoom(stream));
+    }
+}
+
+TEST(LzDecoder, DecodesAsTheReferenceRandomStreams) {
+    uint32_t seed = 1000;
+    for (size_t length : {1u, 2u, 17u, 25u, 100u, 3000u}) {
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(DecodesAsReferenceInEveryRoom(RandomBytes(length, 256, seed++)));
+        }
+    }
+    for (size_t tokens : {1u, 8u, 9u, 40u, 700u, 5000u}) {
+        for (const bool overlapping : {false, true}) {
+            const Bytes stream = RandomTokenStream(tokens, seed++, overlapping);
+            ASSERT_TRUE(DecodesAsReferenceInEveryRoom(stream));
+            // Cut anywhere: inside a match word, just after a flag byte, mid-group.
+            for (size_t cut = 1; cut < std::min<size_t>(stream.size(), 24); ++cut) {
+                ASSERT_TRUE(
+                    DecodesAsReferenceInEveryRoom(Bytes(stream.begin(), stream.end() - cut)));
+            }
+        }
+    }
+}
+
+TEST(LzDecoder, DecodesAsTheReferenceEveryPassOfLumpLikeBlocks) {
+    const Bytes blocks[] = {MixedBlock(30000, 5), MixedBlock(3000, 6), Periodic(3, 20000),
+                            Bytes(70000, 0), RandomBytes(5000, 4, 7)};
+    for (const Bytes& block : blocks) {
+        for (const Bytes& stream : PassesOf(block)) {
+            ASSERT_TRUE(DecodesAsReferenceInEveryRoom(stream)) << block.size();
+        }
+    }
+}
+
+// Positions of the bytes produced before a match, one for each byte of the match: the
+// byte it repeats, or -1 for a byte of the ring never written, which is 0.
+using Repeated = std::vector<int32_t>;
+
+Repeated Run(int32_t first, int32_t count, int32_t step = 1) {
+    Repeated positions;
+    for (int32_t i = 0; i < count; ++i) {
+        positions.push_back(first + i * step);
+    }
+    return positions;
+}
+
+Repeated Joined(std::initializer_list<Repeated> parts) {
+    Repeated joined;
+    for (const Repeated& part : parts) {
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    return joined;
+}
+
+struct WindowCase {
+    const char* what;
+    int32_t before; // literals before the match, none of them 0
+    int32_t distance;
+    int32_t length;
+    Repeated repeated;
+};
+
+class LzWindowRing : public ::testing::TestWithParam<WindowCase> {};
+
+// A match longer than its distance is read whole from the 2048-byte ring before any of it
+// is written back: byte i repeats the byte `distance` back while i < distance, and after
+// that the one 2048 + distance - i back, or 0 before the ring has been written that far.
+TEST_P(LzWindowRing, RepeatsTheRingAsItStoodBeforeTheMatch) {
+    const WindowCase& row = GetParam();
+    ASSERT_EQ(row.repeated.size(), static_cast<size_t>(row.length));
+    // Literals, the match, and literals after it, so that the match is reached also in
+    // the middle of a stream, where it is decoded without checks.
+    Bytes before(static_cast<size_t>(row.before));
+    const Bytes after = TextBytes("and the stream goes on beyond the match");
+    TokenStream stream;
+    for (size_t i = 0; i < before.size(); ++i) {
+        before[i] = static_cast<uint8_t>(1 + i * 7 % 251);
+        stream.Literal(before[i]);
+    }
+    stream.Match(row.distance, row.length);
+    for (const uint8_t byte : after) {
+        stream.Literal(byte);
+    }
+    Bytes expected = before;
+    for (const int32_t position : row.repeated) {
+        expected.push_back(position < 0 ? 0 : before[static_cast<size_t>(position)]);
+    }
+    expected.insert(expected.end(), after.begin(), after.end());
+    const auto exact = static_cast<int32_t>(expected.size());
+    for (const LzDecoder decoder : {LzDecompress, LzDecompressReference}) {
+        for (const int32_t room : {exact, exact + 1000}) {
+            const auto [result, produced] = Decompress(stream.Written(), room, decoder);
+            EXPECT_EQ(result.damage, LzDamage::None) << DecoderName(decoder) << ", room " << room;
+            EXPECT_EQ(produced, expected) << DecoderName(decoder) << ", room " << room;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LzWindowRing,
+    ::testing::Values(
+        WindowCase{"one byte then unwritten ring", 1, 1, 4, Joined({{0}, Run(-1, 3, 0)})},
+        WindowCase{"short output", 5, 2, 6, Joined({{3, 4}, Run(-1, 4, 0)})},
+        // From byte 9 on, 2049 - i bytes back lies within the 2040 produced.
+        WindowCase{"ring's first turn", 2040, 1, 32, Joined({{2039}, Run(-1, 8, 0), Run(0, 23)})},
+        WindowCase{"after the ring is full", 3000, 3, 10, Joined({Run(2997, 3), Run(952, 7)})},
+        WindowCase{"longest overlap far on", 5000, 1, 32, Joined({{4999}, Run(2952, 31)})},
+        WindowCase{"farthest distance", 2048, 2048, 32, Run(0, 32)},
+        WindowCase{"no overlap", 2100, 32, 32, Run(2068, 32)}),
+    CaseName());
+
+// Decodes with rooms that grow by `step` bytes up to `lastRoom`, each call into a new
+// destination of exactly its room that holds only the bytes produced so far, as a buffer
+// that grows does. Every call but the last must stop at its room.
+std::pair<LzDamage, Bytes> DecodeInSteps(const Bytes& stream, int32_t step, int32_t lastRoom,
+                                         LzDecodeState& state) {
+    const auto length = static_cast<int32_t>(stream.size());
+    Bytes produced;
+    for (int32_t room = std::min(step, lastRoom);; room = std::min(room + step, lastRoom)) {
+        Bytes grown(static_cast<size_t>(room));
+        std::copy(produced.begin(), produced.end(), grown.begin());
+        const LzDamage damage = LzDecodeOn(grown.data(), room, stream.data(), length, state);
+        grown.resize(static_cast<size_t>(state.produced));
+        produced = std::move(grown);
+        if (damage != LzDamage::OutputPastRoom || room == lastRoom) {
+            return {damage, produced};
+        }
+    }
+}
+
+TEST(LzDecodeOn, GoesOnAsOneCallWithTheLastRoomWould) {
+    std::vector<Bytes> streams{HelloStream(), ZerosStream(),      PeriodThirtyTwoStream(),
+                               {0x80},        {0x40, 0x61, 0x21}, {0x40, 0x61, 0x03, 0x00}};
+    for (const Bytes& stream : PassesOf(MixedBlock(6000, 8))) {
+        streams.push_back(stream);
+    }
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        streams.push_back(RandomTokenStream(600, seed, true));
+    }
+    for (const Bytes& stream : streams) {
+        const int32_t ample = AmpleRoom(stream);
+        const int32_t produced = Decompress(stream, ample).first.produced;
+        for (const int32_t lastRoom : {ample, produced, produced / 2}) {
+            const auto [oneDamage, oneCall] = Decompress(stream, lastRoom);
+            for (const int32_t step : {1, 2, 7, 33, 300}) {
+                LzDecodeState state;
+                const auto [damage, inSteps] = DecodeInSteps(stream, step, lastRoom, state);
+                ASSERT_EQ(damage, oneDamage.damage) << "step " << step << ", room " << lastRoom;
+                ASSERT_EQ(inSteps, oneCall) << "step " << step << ", room " << lastRoom;
+                // A call from where the decoding stopped reports the same again.
+                Bytes again = inSteps;
+                again.resize(static_cast<size_t>(lastRoom));
+                const LzDecodeState stopped = state;
+                EXPECT_EQ(LzDecodeOn(again.data(), lastRoom, stream.data(),
+                                     static_cast<int32_t>(stream.size()), state),
+                          damage);
+                EXPECT_EQ(state.produced, stopped.produced);
+                EXPECT_EQ(state.consumed, stopped.consumed);
+            }
+        }
+    }
+}
 
 } // namespace
