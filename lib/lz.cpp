@@ -52,7 +52,7 @@ class TokenWriter {
     // Completes the last group; the count of bytes written.
     int32_t Finish() {
         *flagByte_ = flags_;
-        return static_cast<int32_t>(out_ - start_);
+        return static_cast<int32_t>(std::min<int64_t>(out_ - start_, INT32_MAX));
     }
 
   private:

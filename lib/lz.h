@@ -23,15 +23,17 @@
 #include <memory>
 
 // Longest block that one pass may produce from `length` input bytes: every byte as a
-// literal plus one flag byte per eight of them. Never more than length * 9 / 8 + 1.
-constexpr int32_t LzWorstCaseSize(int32_t length) {
-    return length <= 0 ? 0 : length + (length + 7) / 8;
+// literal plus one flag byte per eight of them. Never more than length * 9 / 8 + 1, and
+// more than a signed 32-bit number holds for a block of 1,908,874,353 bytes or more.
+constexpr int64_t LzWorstCaseSize(int32_t length) {
+    return length <= 0 ? 0 : int64_t{length} + (int64_t{length} + 7) / 8;
 }
 
 // One pass. Writes the token stream of the first `length` bytes of `source` into
 // `destination` and returns the number of bytes written (0 for a length of 0 or
-// less). `destination` needs LzWorstCaseSize(length) bytes and must not overlap
-// `source`. Cannot fail. Uses the fast match finder; the stream is byte for byte the
+// less); a stream longer than INT32_MAX bytes, which is longer than its block and so
+// thrown away as a pass that does not shrink it, counts as INT32_MAX. `destination`
+// needs LzWorstCaseSize(length) bytes and must not overlap `source`. Cannot fail. Uses the fast match finder; the stream is byte for byte the
 // one that LzCompressReference writes.
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
 
