@@ -121,6 +121,17 @@ inline std::string Utf8Name(const std::wstring& wide) {
     return name;
 }
 
+// The length of a name in the units that the system's own calls count: UTF-16 code
+// units on Windows, bytes elsewhere.
+inline size_t SystemNameLength(const std::string& name) {
+#ifdef _WIN32
+    bool valid = false;
+    return Utf16Text(name, valid).size();
+#else
+    return name.size();
+#endif
+}
+
 // std::fopen by a name as the programs hold it, on every system.
 inline std::FILE* OpenNamedFile(const std::string& name, const char* mode) {
 #ifdef _WIN32

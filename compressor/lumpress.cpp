@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "console.h"
+#include "file_names.h"
 #include "file_system.h"
 #include "lmpz.h"
 #include "wad.h"
@@ -13,7 +14,9 @@
 namespace {
 
 // A file name, with any appended ".WAD" and a terminating zero, has always had to fit in
-// 256 bytes; a longer name is refused rather than cut.
+// 256 characters of the system's own calls (bytes, or on Windows UTF-16 code units, so
+// that a name in any script fits as it did in the ANSI code page); a longer name is
+// refused rather than cut.
 constexpr size_t kNameBufferSize = 256;
 // The stored data of an archive begins after its 12-byte header, which is written last.
 constexpr int64_t kArchiveDataStart = 12;
@@ -32,7 +35,7 @@ struct Arguments {
     std::string output;
     bool fast = false;
     bool countWrong = false; // no argument left for the output name, or one left over
-    int threads = 0; // one per core
+    int threads = 0;         // one per core
 };
 
 Arguments ParseArguments(const std::vector<std::string>& arguments) {
@@ -119,8 +122,9 @@ class LumpressRun {
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
-        if (name.size() >= kNameBufferSize)
+        if (SystemNameLength(name) >= kNameBufferSize) {
             Fail("File name too long: " + name + "\n");
+        }
         return name;
     }
 
@@ -184,8 +188,7 @@ class LumpressRun {
     static int WriteAt(void* opaque, uint64_t offset, const void* data, size_t size) {
         auto& run = *static_cast<LumpressRun*>(opaque);
         std::FILE* file = run.output_.Stream();
-        if (offset != run.written_ &&
-            std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+        if (offset != run.written_ && std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
             return 1;
         }
         run.written_ = offset + size;
@@ -195,7 +198,7 @@ class LumpressRun {
     static int ReadLump(void* opaque, size_t index, void* bytes, size_t) {
         const auto& run = *static_cast<const LumpressRun*>(opaque);
         return run.input_.ReadLump(run.input_.Entries()[index], static_cast<uint8_t*>(bytes)) ? 0
-                                                                                             : 1;
+                                                                                              : 1;
     }
 
     static void PrintLump(void* opaque, size_t index, size_t storedSize) {
