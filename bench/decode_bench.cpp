@@ -38,7 +38,7 @@ using Bytes = std::vector<uint8_t>;
 struct Lump {
     Bytes bytes;
     Bytes stored;
-    std::vector<Bytes> stages; // the stored bytes first, the lump last
+    std::vector<Bytes> stages; // what undoing each pass gives, the lump last
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -78,9 +78,9 @@ std::vector<Bytes> LoadLumps(const std::string& name) {
 
 // The stages of a stored lump, each decoded from the one before until the lump's size.
 std::vector<Bytes> StagesOf(const Bytes& stored, const Bytes& lump) {
-    std::vector<Bytes> stages{stored};
-    while (stages.back().size() < lump.size()) {
-        const Bytes& stage = stages.back();
+    std::vector<Bytes> stages;
+    while ((stages.empty() ? stored : stages.back()).size() < lump.size()) {
+        const Bytes& stage = stages.empty() ? stored : stages.back();
         Bytes next(lump.size());
         const LzDecodeResult result =
             LzDecompress(next.data(), static_cast<int32_t>(next.size()), stage.data(),
@@ -89,6 +89,7 @@ std::vector<Bytes> StagesOf(const Bytes& stored, const Bytes& lump) {
             Fail("a stored lump does not decode");
         }
         next.resize(static_cast<size_t>(result.produced));
+        next.shrink_to_fit();
         stages.push_back(std::move(next));
     }
     return stages;
@@ -123,10 +124,10 @@ void PrintStages(const std::vector<Lump>& lumps) {
     for (const Lump& lump : lumps) {
         lumpBytes += static_cast<int64_t>(lump.bytes.size());
         storedBytes += static_cast<int64_t>(lump.stored.size());
-        for (size_t i = 1; i < lump.stages.size(); ++i) {
-            decodedBytes += static_cast<int64_t>(lump.stages[i].size());
+        for (const Bytes& stage : lump.stages) {
+            decodedBytes += static_cast<int64_t>(stage.size());
         }
-        ++lumpsByPasses[lump.stages.size() - 1];
+        ++lumpsByPasses[lump.stages.size()];
     }
     std::printf("%zu lumps, %lld bytes, stored in %lld; the stages decode to %lld bytes "
                 "(%.2f per lump byte)\n",
@@ -140,11 +141,11 @@ void PrintStages(const std::vector<Lump>& lumps) {
     std::printf("\n");
 }
 
-// One way of restoring every lump; `restore` puts lump `index` into `out`, which holds
-// the largest lump, and returns false on failure.
+// One way of restoring every lump; `restore` restores lump `index`, into `out` (which
+// holds the largest lump) or elsewhere, and returns where it is, or nullptr on failure.
 struct Variant {
     const char* name;
-    std::function<bool(size_t index, uint8_t* out)> restore;
+    std::function<const uint8_t*(size_t index, uint8_t* out)> restore;
     double fastestCpu = std::numeric_limits<double>::infinity();
     double fastestWall = std::numeric_limits<double>::infinity();
 };
@@ -153,7 +154,8 @@ void Check(const std::vector<Lump>& lumps, Variant& variant, Bytes& out) {
     for (size_t i = 0; i < lumps.size(); ++i) {
         const Bytes& lump = lumps[i].bytes;
         std::fill(out.begin(), out.end(), 0xA5);
-        if (!variant.restore(i, out.data()) || !std::equal(lump.begin(), lump.end(), out.begin())) {
+        const uint8_t* restored = variant.restore(i, out.data());
+        if (restored == nullptr || !std::equal(lump.begin(), lump.end(), restored)) {
             Fail(std::string(variant.name) + " does not restore lump " + std::to_string(i));
         }
     }
@@ -192,31 +194,34 @@ int main(int argc, char** argv) {
         lumpBytes += static_cast<int64_t>(lump.bytes.size());
     }
     const auto intoWith = [&](LzDecoder decode) {
-        return [&lumps, decode](size_t index, uint8_t* out) {
+        return [&lumps, decode](size_t index, uint8_t* out) -> const uint8_t* {
             const Lump& lump = lumps[index];
-            return RestoreLumpInto(out, static_cast<int32_t>(lump.bytes.size()), lump.stored.data(),
-                                   static_cast<int32_t>(lump.stored.size()), decode) == LMPZ_OK;
+            const lmpz_error_code error =
+                RestoreLumpInto(out, static_cast<int32_t>(lump.bytes.size()), lump.stored.data(),
+                                static_cast<int32_t>(lump.stored.size()), decode);
+            return error == LMPZ_OK ? out : nullptr;
         };
     };
     Bytes vector;
-    const auto intoVector = [&](size_t index, uint8_t* out) {
+    const auto intoVector = [&](size_t index, uint8_t*) -> const uint8_t* {
         const Lump& lump = lumps[index];
-        const bool restored =
+        const lmpz_error_code error =
             RestoreLump(vector, static_cast<int32_t>(lump.bytes.size()), lump.stored.data(),
-                        static_cast<int32_t>(lump.stored.size())) == LMPZ_OK;
-        std::copy(vector.begin(), vector.end(), out); // only for the check
-        return restored;
+                        static_cast<int32_t>(lump.stored.size()));
+        return error == LMPZ_OK ? vector.data() : nullptr;
     };
-    const auto stagesAlone = [&](size_t index, uint8_t* out) {
-        const std::vector<Bytes>& stages = lumps[index].stages;
-        if (stages.size() == 1) {
-            std::copy(stages[0].begin(), stages[0].end(), out); // stored unchanged
+    const auto stagesAlone = [&](size_t index, uint8_t* out) -> const uint8_t* {
+        const Lump& lump = lumps[index];
+        if (lump.stages.empty()) {
+            std::copy(lump.stored.begin(), lump.stored.end(), out); // stored unchanged
         }
-        for (size_t i = 1; i < stages.size(); ++i) {
-            LzDecompress(out, static_cast<int32_t>(stages[i].size()), stages[i - 1].data(),
-                         static_cast<int32_t>(stages[i - 1].size()));
+        const Bytes* source = &lump.stored;
+        for (const Bytes& stage : lump.stages) {
+            LzDecompress(out, static_cast<int32_t>(stage.size()), source->data(),
+                         static_cast<int32_t>(source->size()));
+            source = &stage;
         }
-        return true;
+        return out;
     };
     std::vector<Variant> variants{{"RestoreLumpInto", intoWith(LzDecompress)},
                                   {"RestoreLumpInto, reference", intoWith(LzDecompressReference)},
