@@ -17,7 +17,6 @@ endif()
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
-get_target_property(LMPZ_VERSION lmpz VERSION)
 set(LMPZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lmpz)
 
 install(FILES ${PROJECT_SOURCE_DIR}/lib/lmpz.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
