@@ -708,6 +708,14 @@ int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length) 
 // come before its stores. Every other token (near the end of the stream or of the room, a
 // damaged one, a match longer than its distance) goes through one checked step, which
 // makes the reference's checks in the reference's order.
+// On streams made to tell them apart, its time goes to the branch that ends a group's
+// walk, whose count of matches varies from group to group, and to matches at short
+// distances, which read bytes that are still being stored. Tried and left out, as they
+// were slower on the stages of freedoom2.wad: a branch per token; the tokens of a group
+// without branches (eight fixed steps from a table of the flag byte, or a 32-byte copy per
+// token from the stream or the window); two groups a walk; matches copied 16 or 8 bytes
+// wide; byte loops for short distances; a second loop without the distance check once
+// 2048 bytes are produced.
 // ---------------------------------------------------------------------------------------
 namespace {
 
@@ -723,8 +731,9 @@ class OutputRing {
     void RepeatMatch(int32_t distance, int32_t length, uint8_t* out) {
         std::array<uint8_t, kLongestMatch> scratch;
         const int32_t from = (writeIndex_ - distance + kRingSize) % kRingSize;
-        for (int32_t i = 0; i < length; ++i)
+        for (int32_t i = 0; i < length; ++i) {
             scratch[i] = bytes_[(from + i) % kRingSize];
+        }
         for (int32_t i = 0; i < length; ++i) {
             out[i] = scratch[i];
             Put(scratch[i]);
@@ -926,17 +935,15 @@ LzDecodeResult LzDecompressReference(uint8_t* destination, int32_t room, const u
             if (end - in < 2) {
                 return {produced, LzDamage::CutMatch};
             }
-            const uint32_t word = ReadLittleEndian16(in);
-            const int32_t matchLength = static_cast<int32_t>(word & 31) + 1;
-            const int32_t distance = static_cast<int32_t>(word >> 5) + 1;
-            if (distance > produced) {
+            const MatchWord match = ReadMatchWord(in);
+            if (match.distance > produced) {
                 return {produced, LzDamage::DistanceTooFar};
             }
-            if (matchLength > room - produced) {
+            if (match.length > room - produced) {
                 return {produced, LzDamage::OutputPastRoom};
             }
-            ring.RepeatMatch(distance, matchLength, destination + produced);
-            produced += matchLength;
+            ring.RepeatMatch(match.distance, match.length, destination + produced);
+            produced += match.length;
             in += 2;
         } else {
             if (produced >= room) {
