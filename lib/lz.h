@@ -33,8 +33,8 @@ constexpr int64_t LzWorstCaseSize(int32_t length) {
 // `destination` and returns the number of bytes written (0 for a length of 0 or
 // less); a stream longer than INT32_MAX bytes, which is longer than its block and so
 // thrown away as a pass that does not shrink it, counts as INT32_MAX. `destination`
-// needs LzWorstCaseSize(length) bytes and must not overlap `source`. Cannot fail. Uses the fast match finder; the stream is byte for byte the
-// one that LzCompressReference writes.
+// needs LzWorstCaseSize(length) bytes and must not overlap `source`. Cannot fail. Uses the fast
+// match finder; the stream is byte for byte the one that LzCompressReference writes.
 int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
 
 // LzCompress for many blocks in a row: the production match finder's tables (about 512
