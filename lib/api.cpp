@@ -137,7 +137,8 @@ size_t lmpz_compress_lump(void* dst, size_t capacity, const void* src, size_t si
         first.resize(room);
         std::vector<uint8_t> second(room);
         LzEncoder encoder(length);
-        const StoredLump stored = RunPasses(encoder, first.data(), second.data(), length, fast != 0);
+        const StoredLump stored =
+            RunPasses(encoder, first.data(), second.data(), length, fast != 0);
         if (static_cast<size_t>(stored.length) > capacity) {
             FailWith(LMPZ_ERROR_DST_TOO_SMALL);
         }

@@ -118,7 +118,8 @@ lmpz_error_code EntryProblem(const lmpz_archive& archive, size_t index) {
 namespace {
 
 // Runs `restore` on the stored bytes of lump `index`, its failure marked as the lump's.
-template <class Restore> void WithStoredBytes(const lmpz_archive& archive, size_t index, Restore&& restore) {
+template <class Restore>
+void WithStoredBytes(const lmpz_archive& archive, size_t index, Restore&& restore) {
     const ArchiveEntry& entry = archive.entries[index];
     try {
         std::vector<uint8_t> buffer;

@@ -13,9 +13,9 @@
 #include <vector>
 
 struct lmpz_archive {
-    FileHandle file;                  // when opened from a file
-    const uint8_t* memory = nullptr;  // when opened over memory
-    int64_t size = 0;                 // of the file or the memory
+    FileHandle file;                 // when opened from a file
+    const uint8_t* memory = nullptr; // when opened over memory
+    int64_t size = 0;                // of the file or the memory
     ArchiveHeader header{};
     std::vector<ArchiveEntry> entries;
     std::vector<std::array<char, 9>> names; // NUL-ended

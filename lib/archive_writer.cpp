@@ -35,7 +35,8 @@ ArchiveEntry WriteLump(LumpCompressor& compressor, const LumpInput& input, size_
 } // namespace
 
 int64_t ArchiveBound(const lmpz_lump* lumps, size_t count) {
-    int64_t bound = ArchiveHeader::kSize + int64_t{ArchiveEntry::kSize} * static_cast<int64_t>(count);
+    int64_t bound =
+        ArchiveHeader::kSize + int64_t{ArchiveEntry::kSize} * static_cast<int64_t>(count);
     for (size_t i = 0; i < count && bound <= INT32_MAX; ++i) {
         bound += std::max(lumps[i].size, 0);
     }

@@ -57,6 +57,6 @@ class LumpCompressor {
     std::vector<Job> jobs_;
     std::vector<std::unique_ptr<LzEncoder>> encoders_; // one per thread, the first the caller's
     RepeatedLumps repeats_;
-    size_t taken_ = 0; // the jobs before this one are released
+    size_t taken_ = 0;                // the jobs before this one are released
     std::optional<OrderedWork> work_; // last: its threads use the members above
 };

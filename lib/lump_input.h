@@ -25,6 +25,7 @@ struct LumpInput {
             std::memcpy(bytes, lump.data, size);
             return true;
         }
-        return io != nullptr && io->read != nullptr && io->read(io->opaque, index, bytes, size) == 0;
+        return io != nullptr && io->read != nullptr &&
+               io->read(io->opaque, index, bytes, size) == 0;
     }
 };

@@ -24,7 +24,9 @@ class SignalsHeld {
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &earlier_);
     }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &earlier_, nullptr); }
+    ~SignalsHeld() {
+        pthread_sigmask(SIG_SETMASK, &earlier_, nullptr);
+    }
 
   private:
     sigset_t earlier_;

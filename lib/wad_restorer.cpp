@@ -18,8 +18,7 @@ constexpr int64_t kLumpsAhead = 2;
 // `inOrder(index)` on the calling thread for every lump in directory order once its
 // work is done; a failure of the work is thrown when its lump comes in order.
 template <class Each, class InOrder>
-void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each,
-                        InOrder&& inOrder) {
+void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each, InOrder&& inOrder) {
     OrderedWork work(
         archive.entries.size(), threads, threads + kLumpsAhead, [](size_t) { return 1; },
         [&](size_t index, int worker) {
