@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -625,6 +626,9 @@ TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
 TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
     WriteFileBytes("a.WAD", BuildWad(MixedLumps()));
     WriteFileBytes("b.WAD", kEarlierArchive);
+    // ThreadSanitizer's runtime starts a thread of its own along with the first thread
+    // the program starts, and keeps it: one started first has it counted before as after.
+    std::thread([] {}).join();
     const size_t threadsBefore = ThreadsOfThisProcess();
     RunResult run;
     {

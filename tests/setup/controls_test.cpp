@@ -106,6 +106,14 @@ void PrintTo(const FieldCase& c, std::ostream* out) {
          << (c.typed ? c.typed : "(untouched)") << "\", expecting " << c.after;
 }
 
+// A row's name for ctest and --gtest_filter: the field and what is typed into it.
+std::string FieldCaseName(const ::testing::TestParamInfo<FieldCase>& info) {
+    const FieldCase& c = info.param;
+    const std::string typed =
+        !c.typed ? "untouched" : (*c.typed ? std::string("typed_") + c.typed : "emptied");
+    return "field_" + std::to_string(c.id) + "_" + typed;
+}
+
 class ControlsFieldTest : public ControlsTest, public ::testing::WithParamInterface<FieldCase> {};
 
 int& BindingOfField(int id) {
@@ -135,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ControlsFieldTest,
                                            FieldCase{1200, 0, "31", 31},
                                            FieldCase{1200, 0, "32", -1}, FieldCase{1204, 2, "", 0},
                                            FieldCase{1202, -1, nullptr, -1},
-                                           FieldCase{1203, 40, nullptr, -1}));
+                                           FieldCase{1203, 40, nullptr, -1}),
+                         FieldCaseName);
 
 TEST_F(ControlsTest, ButtonsNotOfferedHaveNoFieldAndStayNotOffered) {
     MouseButtonBindings[0] = ButtonNotOffered;
