@@ -11,6 +11,11 @@
  *   cc -std=c99 lmpz_list.c -o lmpz_list $(pkg-config --cflags --libs lmpz)
  *
  * and the CMakeLists.txt through find_package(lmpz CONFIG).
+ *
+ * The library takes file names as the system spells them in bytes, and in UTF-8 on
+ * Windows, where main() receives its arguments in the ANSI code page: a Windows program
+ * that must open names outside that code page takes them with wmain() and converts them
+ * (WideCharToMultiByte with CP_UTF8) before it calls lmpz_archive_open.
  */
 #include <lmpz.h>
 
