@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -298,12 +298,14 @@ TEST(LzMatchFinder, AgreesWithReferenceOnRecordsAndRunEnds) {
     const char* const names[] = {"-", "STONE2", "STONE3", "DOOR1", "SUPPORT3"};
     Bytes block;
     for (int record = 0; record < 300; ++record) {
-        for (int offset = 0; offset < 4; ++offset)
+        for (int offset = 0; offset < 4; ++offset) {
             block.push_back(static_cast<uint8_t>(offset % 2 == 0 ? random() % 4 : 0));
+        }
         for (int field = 0; field < 3; ++field) {
-            char name[8] = {};
-            std::strncpy(name, names[random() % 5], sizeof name);
-            block.insert(block.end(), name, name + sizeof name);
+            // A name field: the name's bytes, zero-padded to 8.
+            const std::string name = names[random() % 5];
+            block.insert(block.end(), name.begin(), name.end());
+            block.insert(block.end(), 8 - name.size(), 0);
         }
         block.push_back(static_cast<uint8_t>(random() % 40));
         block.push_back(0);
