@@ -2,7 +2,7 @@
 // stores it in normal mode, and then restored from its stored bytes, round after round:
 //  - with RestoreLumpInto (every stage decoded into the caller's buffer, the stages that
 //    are not the lump copied out), with the production decoder and with the reference;
-//  - with RestoreLump (every stage into a vector that grows, as for a size that nobody
+//  - with RestoreLump (every stage into buffers that grow, as for a size that nobody
 //    has checked);
 //  - the stages alone: each stage decoded by LzDecompress into a buffer of its exact
 //    size, with no checks and no copies (a lump stored unchanged is copied), which
@@ -202,13 +202,13 @@ int main(int argc, char** argv) {
             return error == LMPZ_OK ? out : nullptr;
         };
     };
-    Bytes vector;
-    const auto intoVector = [&](size_t index, uint8_t*) -> const uint8_t* {
+    LumpBytes grown;
+    const auto intoGrowingBuffers = [&](size_t index, uint8_t*) -> const uint8_t* {
         const Lump& lump = lumps[index];
         const lmpz_error_code error =
-            RestoreLump(vector, static_cast<int32_t>(lump.bytes.size()), lump.stored.data(),
+            RestoreLump(grown, static_cast<int32_t>(lump.bytes.size()), lump.stored.data(),
                         static_cast<int32_t>(lump.stored.size()));
-        return error == LMPZ_OK ? vector.data() : nullptr;
+        return error == LMPZ_OK ? grown.begin() : nullptr;
     };
     const auto stagesAlone = [&](size_t index, uint8_t* out) -> const uint8_t* {
         const Lump& lump = lumps[index];
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Variant> variants{{"RestoreLumpInto", intoWith(LzDecompress)},
                                   {"RestoreLumpInto, reference", intoWith(LzDecompressReference)},
-                                  {"RestoreLump (vector)", intoVector},
+                                  {"RestoreLump (growing buffers)", intoGrowingBuffers},
                                   {"stages alone", stagesAlone}};
     Bytes out(largest);
     for (Variant& variant : variants) {

@@ -137,7 +137,7 @@ void RestoreLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump) {
     });
 }
 
-void RestoreLumpOf(const lmpz_archive& archive, size_t index, std::vector<uint8_t>& lump) {
+void RestoreLumpOf(const lmpz_archive& archive, size_t index, LumpBytes& lump) {
     WithStoredBytes(archive, index, [&](const uint8_t* stored, int32_t storedSize, int32_t size) {
         return RestoreLump(lump, size, stored, storedSize);
     });

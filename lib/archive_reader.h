@@ -5,6 +5,7 @@
 #include "archive.h"
 #include "file_reading.h"
 #include "lmpz.h"
+#include "lump_stages.h"
 
 #include <array>
 #include <cstdint>
@@ -37,4 +38,4 @@ void RestoreLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump);
 
 // Lump `index` (its entry checked) restored into `lump`, which grows with what the
 // stored bytes really decode to, whatever size the entry claims. Throws as above.
-void RestoreLumpOf(const lmpz_archive& archive, size_t index, std::vector<uint8_t>& lump);
+void RestoreLumpOf(const lmpz_archive& archive, size_t index, LumpBytes& lump);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -106,44 +109,84 @@ class StagesInCallersBuffer {
     std::vector<uint8_t> source_;
 };
 
-// Every stage is decoded into a vector whose room starts small and doubles while the
-// stream yields more, and the decoding goes on where it stopped. Two vectors take turns
-// as source and destination.
-class StagesInGrowingVector {
+// Bytes that a decoding fills itself: given no value first, since zeroing a room that
+// the stage then writes over cost as much as a tenth of restoring.
+class StageBuffer {
   public:
-    explicit StagesInGrowingVector(std::vector<uint8_t>& lump) : lump_(lump) {}
-
-    void Unchanged(const uint8_t* stored, int32_t storedSize) {
-        lump_.assign(stored, stored + storedSize);
-    }
-    LzDecodeResult Decode(const uint8_t* source, int32_t length, int32_t size) {
-        int64_t room = std::min<int64_t>(size, std::max(2 * int64_t{length}, kFirstStageRoom));
-        LzDecodeState state;
-        for (;;) {
-            if (next_.size() < static_cast<size_t>(room)) {
-                next_.resize(static_cast<size_t>(room));
-            }
-            const LzDamage damage =
-                LzDecodeOn(next_.data(), static_cast<int32_t>(room), source, length, state);
-            if (damage != LzDamage::OutputPastRoom || room == size) {
-                return LzDecodeResult{state.produced, damage};
-            }
-            room = std::min<int64_t>(size, 2 * room);
+    uint8_t* Data() { return bytes_.get(); }
+    int64_t Room() const { return room_; }
+    // Gives a room of `room` bytes that keeps the first `kept` bytes.
+    void Grow(int64_t room, int32_t kept) {
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(room)]);
+        if (kept > 0) {
+            std::memcpy(grown.get(), bytes_.get(), static_cast<size_t>(kept));
         }
+        bytes_ = std::move(grown);
+        room_ = room;
     }
-    const uint8_t* NextSource(int32_t /*produced*/) {
-        source_.swap(next_);
-        return source_.data();
+    LumpBytes Take(int32_t size) {
+        room_ = 0;
+        return LumpBytes{std::move(bytes_), size};
     }
-    void Finish(int32_t size) {
-        next_.resize(static_cast<size_t>(size));
-        lump_.swap(next_);
+    void Swap(StageBuffer& other) {
+        std::swap(bytes_, other.bytes_);
+        std::swap(room_, other.room_);
     }
 
   private:
-    std::vector<uint8_t>& lump_;
-    std::vector<uint8_t> source_;
-    std::vector<uint8_t> next_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    int64_t room_ = 0;
+};
+
+// A stage takes at most this many bytes per byte of the stream it comes from: a group of
+// a flag byte and eight match words (17 bytes) gives at most 8 * 32 = 256 bytes.
+constexpr int64_t kMostGrowth = 16;
+// The first room of a stage: twice its stream, which holds a stage that a pass shrank to
+// half or more at once, and keeps the memory of a stage that is not real near what it
+// really decodes to.
+constexpr int64_t kFirstGrowth = 2;
+
+// Every stage is decoded into a buffer whose room follows what the stream really gives:
+// it starts at a few times the stream and doubles, up to the most that the stream can
+// give or the lump's size, while the stream yields more, and the decoding goes on where
+// it stopped. Two buffers take turns as source and destination.
+class StagesInGrowingBuffers {
+  public:
+    explicit StagesInGrowingBuffers(LumpBytes& lump) : lump_(lump) {}
+
+    void Unchanged(const uint8_t* stored, int32_t storedSize) {
+        next_.Grow(storedSize, 0);
+        if (storedSize > 0) {
+            std::memcpy(next_.Data(), stored, static_cast<size_t>(storedSize));
+        }
+        Finish(storedSize);
+    }
+    LzDecodeResult Decode(const uint8_t* source, int32_t length, int32_t size) {
+        const int64_t most = std::min<int64_t>(size, kMostGrowth * length);
+        int64_t room = std::min(most, std::max(kFirstGrowth * length, kFirstStageRoom));
+        LzDecodeState state;
+        for (;;) {
+            if (next_.Room() < room) {
+                next_.Grow(room, state.produced);
+            }
+            const LzDamage damage =
+                LzDecodeOn(next_.Data(), static_cast<int32_t>(room), source, length, state);
+            if (damage != LzDamage::OutputPastRoom || room == most) {
+                return LzDecodeResult{state.produced, damage};
+            }
+            room = std::min(most, 2 * room);
+        }
+    }
+    const uint8_t* NextSource(int32_t /*produced*/) {
+        source_.Swap(next_);
+        return source_.Data();
+    }
+    void Finish(int32_t size) { lump_ = next_.Take(size); }
+
+  private:
+    LumpBytes& lump_;
+    StageBuffer source_;
+    StageBuffer next_;
 };
 
 } // namespace
@@ -158,16 +201,16 @@ lmpz_error_code RestoreLumpInto(uint8_t* lump, int32_t size, const uint8_t* stor
     }
 }
 
-lmpz_error_code RestoreLump(std::vector<uint8_t>& lump, int32_t size, const uint8_t* stored,
+lmpz_error_code RestoreLump(LumpBytes& lump, int32_t size, const uint8_t* stored,
                             int32_t storedSize) {
     lmpz_error_code error = LMPZ_ERROR_MEMORY;
     try {
-        StagesInGrowingVector stages(lump);
+        StagesInGrowingBuffers stages(lump);
         error = RestoreStages(stages, size, stored, storedSize);
     } catch (const std::bad_alloc&) {
     }
     if (error != LMPZ_OK) {
-        lump = std::vector<uint8_t>();
+        lump = LumpBytes();
     }
     return error;
 }

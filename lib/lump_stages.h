@@ -10,7 +10,7 @@
 #include "lz.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Restores the lump of `size` bytes stored as `stored[0, storedSize)` into `lump`, which
 // holds `size` bytes and does not overlap the stored bytes. Returns LMPZ_OK, or:
@@ -25,9 +25,18 @@
 lmpz_error_code RestoreLumpInto(uint8_t* lump, int32_t size, const uint8_t* stored,
                                 int32_t storedSize, LzDecoder decode = LzDecompress);
 
-// The same into a vector that grows with what the stages really decode to, for a size
-// that nobody has checked is real: a stored lump that claims 2 GiB but decodes to a few
-// bytes takes memory in proportion to those few. `lump` holds the lump after LMPZ_OK
-// (nothing for a size of 0 or less), and is emptied after an error.
-lmpz_error_code RestoreLump(std::vector<uint8_t>& lump, int32_t size, const uint8_t* stored,
+// The bytes of a restored lump.
+struct LumpBytes {
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t size = 0;
+
+    const uint8_t* begin() const { return bytes.get(); }
+    const uint8_t* end() const { return bytes.get() + size; }
+};
+
+// The same into buffers that grow with what the stages really decode to, for a size that
+// nobody has checked is real: a stored lump that claims 2 GiB but decodes to a few bytes
+// takes memory in proportion to those few. `lump` holds the lump after LMPZ_OK (nothing
+// for a size of 0 or less), and is emptied after an error.
+lmpz_error_code RestoreLump(LumpBytes& lump, int32_t size, const uint8_t* stored,
                             int32_t storedSize);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,7 +50,9 @@ void WriteWadHeader(const lmpz_archive& archive, const char* type, const lmpz_io
 }
 
 // How the lump `index` of the archive differs from the lump given for it, or LMPZ_OK;
-// `byte` receives the first differing byte.
+// `byte` receives the first differing byte. The lump given is read first: its size is
+// then known to be real, and the archive's lump is restored straight into a buffer of
+// that size.
 lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, size_t index,
                            size_t& byte) {
     const ArchiveEntry& entry = archive.entries[index];
@@ -62,15 +65,19 @@ lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, 
     if (entry.size <= 0) {
         return LMPZ_OK;
     }
-    std::vector<uint8_t> restored;
-    RestoreLumpOf(archive, index, restored);
-    std::vector<uint8_t> given(restored.size());
-    if (!input.Read(index, given.data())) {
+    const auto size = static_cast<size_t>(entry.size);
+    const std::unique_ptr<uint8_t[]> given(new uint8_t[size]);
+    if (!input.Read(index, given.get())) {
         FailWith(LMPZ_ERROR_LUMP_SOURCE, index);
     }
-    const auto differing = std::mismatch(restored.begin(), restored.end(), given.begin());
-    byte = static_cast<size_t>(differing.first - restored.begin());
-    return differing.first == restored.end() ? LMPZ_OK : LMPZ_ERROR_DATA_DIFFERS;
+    const std::unique_ptr<uint8_t[]> restored(new uint8_t[size]);
+    RestoreLumpInto(archive, index, restored.get());
+    if (std::memcmp(restored.get(), given.get(), size) == 0) {
+        return LMPZ_OK;
+    }
+    byte = static_cast<size_t>(
+        std::mismatch(restored.get(), restored.get() + size, given.get()).first - restored.get());
+    return LMPZ_ERROR_DATA_DIFFERS;
 }
 
 } // namespace
@@ -86,7 +93,7 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
         FailWith(LMPZ_ERROR_TOO_LARGE);
     }
     WriteWadHeader(archive, type, io);
-    std::vector<std::vector<uint8_t>> lumps(archive.entries.size());
+    std::vector<LumpBytes> lumps(archive.entries.size());
     std::vector<uint8_t> directory(archive.entries.size() * WadEntry::kSize);
     int32_t offset = WadHeader::kSize;
     ForEachLumpInOrder(
@@ -99,11 +106,11 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
         },
         [&](size_t index) {
             const ArchiveEntry& entry = archive.entries[index];
-            std::vector<uint8_t> lump = std::move(lumps[index]);
-            WriteOut(io, offset, lump.data(), lump.size(), index);
+            const LumpBytes lump = std::move(lumps[index]);
+            WriteOut(io, offset, lump.begin(), static_cast<size_t>(lump.size), index);
             WadEntry{offset, entry.size, entry.name}.Encode(directory.data() +
                                                             index * WadEntry::kSize);
-            offset += static_cast<int32_t>(lump.size());
+            offset += lump.size;
             ReportDone(io, index, static_cast<size_t>(entry.storedSize));
         });
     WriteOut(io, offset, directory.data(), directory.size());

@@ -53,16 +53,16 @@ Restored IntoBuffer(int32_t size, const Bytes& stored) {
     return Restored{error, lump};
 }
 
-// Into a vector that held something before.
-Restored IntoVector(int32_t size, const Bytes& stored) {
-    Bytes lump = TextBytes("earlier");
+// Into buffers of its own that grow, given one that held something before.
+Restored IntoGrowingBuffers(int32_t size, const Bytes& stored) {
+    LumpBytes lump{std::make_unique<uint8_t[]>(7), 7};
     const lmpz_error_code error =
         RestoreLump(lump, size, stored.data(), static_cast<int32_t>(stored.size()));
-    return Restored{error, lump};
+    return Restored{error, Bytes(lump.begin(), lump.end())};
 }
 
 using Way = Restored (*)(int32_t size, const Bytes& stored);
-const Way kWays[] = {IntoBuffer, IntoVector};
+const Way kWays[] = {IntoBuffer, IntoGrowingBuffers};
 
 const char* WayName(Way way) {
     return way == IntoBuffer ? "RestoreLumpInto" : "RestoreLump";
@@ -171,7 +171,7 @@ TEST_P(LumpStagesDamage, IsReported) {
     for (const Way way : kWays) {
         const Restored restored = way(row.size, row.stored);
         EXPECT_EQ(restored.error, row.error) << WayName(way);
-        if (way == IntoVector) {
+        if (way == IntoGrowingBuffers) {
             EXPECT_EQ(restored.lump, Bytes{}); // emptied, not left with a stage
         }
     }
@@ -217,7 +217,7 @@ TEST(LumpStagesMemory, FollowsWhatTheStagesReallyDecodeTo) {
     const Bytes zerosStored = Stored(Bytes(kMiB, 0), false);
     const Bytes damagedStored = FirstStageBeforeDamage(kMiB);
     for (const Bytes* stored : {&zerosStored, &damagedStored}) {
-        Bytes lump;
+        LumpBytes lump;
         lmpz_error_code error = LMPZ_OK;
         const size_t peak = HeapPeakDuring([&] {
             error =
