@@ -1,5 +1,6 @@
 #include "lz.h"
 #include "case_name.h"
+#include "lz_checks.h"
 #include "lz_vectors.h"
 
 #include <gtest/gtest.h>
@@ -10,39 +11,6 @@
 #include <utility>
 
 namespace {
-
-Bytes Compress(const Bytes& block) {
-    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
-    stream.resize(static_cast<size_t>(
-        LzCompress(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
-    return stream;
-}
-
-// One pass of `encoder`, first (LzEncoder::Compress) or later (LzEncoder::CompressAgain).
-Bytes PassOf(LzEncoder& encoder, int32_t (LzEncoder::*pass)(uint8_t*, const uint8_t*, int32_t),
-             const Bytes& block) {
-    const auto length = static_cast<int32_t>(block.size());
-    Bytes stream(static_cast<size_t>(LzWorstCaseSize(length)));
-    stream.resize(static_cast<size_t>((encoder.*pass)(stream.data(), block.data(), length)));
-    return stream;
-}
-
-Bytes CompressReference(const Bytes& block) {
-    Bytes stream(static_cast<size_t>(LzWorstCaseSize(static_cast<int32_t>(block.size()))));
-    stream.resize(static_cast<size_t>(
-        LzCompressReference(stream.data(), block.data(), static_cast<int32_t>(block.size()))));
-    return stream;
-}
-
-// Decodes into a destination of exactly `room` bytes, so that a write past it is caught.
-std::pair<LzDecodeResult, Bytes> Decompress(const Bytes& stream, int32_t room,
-                                            LzDecoder decoder = LzDecompress) {
-    Bytes out(static_cast<size_t>(room));
-    const LzDecodeResult result =
-        decoder(out.data(), room, stream.data(), static_cast<int32_t>(stream.size()));
-    out.resize(static_cast<size_t>(result.produced));
-    return {result, out};
-}
 
 const char* DecoderName(LzDecoder decoder) {
     return decoder == LzDecompressReference ? "reference decoder" : "production decoder";
@@ -176,31 +144,6 @@ TEST(LzFindLongestMatch, PassesOverCandidatesThatReachTheLimit) {
     const LzMatch match = FindLongestMatch(block.data(), block.data() + 61, 33);
     EXPECT_EQ(match.position, block.data());
     EXPECT_EQ(match.length, 10);
-}
-
-// The production finder must choose as the exhaustive one at every step, with all its
-// chains and with those kept for later passes; equal streams show that, since every
-// choice of a match is written into the stream.
-void ExpectSameStreamAsReference(const Bytes& block) {
-    const Bytes fast = Compress(block);
-    const Bytes reference = CompressReference(block);
-    ASSERT_EQ(fast, reference) << "block of " << block.size() << " bytes";
-    LzEncoder encoder(static_cast<int32_t>(block.size()));
-    ASSERT_EQ(PassOf(encoder, &LzEncoder::CompressAgain, block), reference)
-        << "later pass, block of " << block.size() << " bytes";
-    const auto [result, restored] = Decompress(fast, static_cast<int32_t>(block.size()));
-    ASSERT_EQ(result.damage, LzDamage::None);
-    ASSERT_EQ(restored, block);
-}
-
-TEST(LzMatchFinder, AgreesWithReferenceOnEveryShortBlockOfTwoValues) {
-    for (int length = 1; length <= 14; ++length)
-        for (uint32_t bits = 0; bits < (1u << length); ++bits) {
-            Bytes block(static_cast<size_t>(length));
-            for (int i = 0; i < length; ++i)
-                block[i] = (bits >> i) & 1 ? 'b' : 'a';
-            ExpectSameStreamAsReference(block);
-        }
 }
 
 TEST(LzMatchFinder, AgreesWithReferenceOnRunsAndPeriods) {
