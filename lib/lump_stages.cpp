@@ -22,23 +22,6 @@ bool StoredSizeFits(int32_t size, int32_t storedSize) {
     return size <= 0 ? storedSize == 0 : storedSize > 0 && storedSize <= size;
 }
 
-// A decoding that runs out of the lump's room has found a stage longer than the lump.
-lmpz_error_code ErrorOf(LzDamage damage) {
-    switch (damage) {
-    case LzDamage::None:
-        return LMPZ_OK;
-    case LzDamage::FlagByteAtEnd:
-        return LMPZ_ERROR_FLAG_BYTE_AT_END;
-    case LzDamage::CutMatch:
-        return LMPZ_ERROR_CUT_MATCH;
-    case LzDamage::DistanceTooFar:
-        return LMPZ_ERROR_DISTANCE;
-    case LzDamage::OutputPastRoom:
-        return LMPZ_ERROR_STAGE_TOO_LONG;
-    }
-    return LMPZ_ERROR_GENERIC;
-}
-
 // Undoes the passes of a lump stage by stage, with every check; `Stages` says where the
 // bytes go. Its Unchanged(stored, storedSize) takes a lump stored as it is; its
 // Decode(source, length, size) decodes one stage in a room of at most `size` bytes, and
@@ -60,7 +43,7 @@ lmpz_error_code RestoreStages(Stages& stages, int32_t size, const uint8_t* store
     for (;;) {
         const LzDecodeResult stage = stages.Decode(source, length, size);
         if (stage.damage != LzDamage::None) {
-            return ErrorOf(stage.damage);
+            return ErrorOfDamage(stage.damage);
         }
         if (stage.produced == size) {
             stages.Finish(size);
@@ -213,4 +196,20 @@ lmpz_error_code RestoreLump(LumpBytes& lump, int32_t size, const uint8_t* stored
         lump = LumpBytes();
     }
     return error;
+}
+
+lmpz_error_code ErrorOfDamage(LzDamage damage) {
+    switch (damage) {
+    case LzDamage::None:
+        return LMPZ_OK;
+    case LzDamage::FlagByteAtEnd:
+        return LMPZ_ERROR_FLAG_BYTE_AT_END;
+    case LzDamage::CutMatch:
+        return LMPZ_ERROR_CUT_MATCH;
+    case LzDamage::DistanceTooFar:
+        return LMPZ_ERROR_DISTANCE;
+    case LzDamage::OutputPastRoom:
+        return LMPZ_ERROR_STAGE_TOO_LONG;
+    }
+    return LMPZ_ERROR_GENERIC;
 }

@@ -40,3 +40,7 @@ struct LumpBytes {
 // for a size of 0 or less), and is emptied after an error.
 lmpz_error_code RestoreLump(LumpBytes& lump, int32_t size, const uint8_t* stored,
                             int32_t storedSize);
+
+// The error that a stage's damage is: a decoding that runs out of the lump's room has
+// found a stage longer than the lump.
+lmpz_error_code ErrorOfDamage(LzDamage damage);

@@ -956,19 +956,3 @@ LzDecodeResult LzDecompressReference(uint8_t* destination, int32_t room, const u
     }
     return {produced, LzDamage::None};
 }
-
-const char* LzDamageText(LzDamage damage) {
-    switch (damage) {
-    case LzDamage::None:
-        return "no damage";
-    case LzDamage::FlagByteAtEnd:
-        return "flag byte at the end of the stream";
-    case LzDamage::CutMatch:
-        return "match cut off by the end of the stream";
-    case LzDamage::DistanceTooFar:
-        return "match reaches back before the first byte";
-    case LzDamage::OutputPastRoom:
-        return "output longer than its room";
-    }
-    return "unknown damage";
-}

@@ -139,6 +139,3 @@ struct LzDecodeState {
 // `room` must be at least state.produced. LzDecompress is this from a fresh state.
 LzDamage LzDecodeOn(uint8_t* destination, int32_t room, const uint8_t* source, int32_t length,
                     LzDecodeState& state);
-
-// Short English text for a damage kind, for messages.
-const char* LzDamageText(LzDamage damage);

@@ -10,7 +10,9 @@
 // (tests/golden/lmpz/README.md says how).
 #include "archive.h"
 #include "case_name.h"
+#include "failure.h"
 #include "lmpz.h"
+#include "lump_stages.h"
 #include "lz.h"
 #include "test_files.h"
 
@@ -491,7 +493,8 @@ void CheckDecode(const Example& example) {
 
 void CheckDamaged(const Example& example) {
     Bytes produced;
-    EXPECT_EQ(LzDamageText(Decode(ParseBytes(example.left), produced).damage), example.right);
+    const lmpz_error_code error = ErrorOfDamage(Decode(ParseBytes(example.left), produced).damage);
+    EXPECT_EQ(lmpz_error_name(ErrorResult(error)), "damaged stream: " + example.right);
 }
 
 void CheckStored(const Example& example, bool fast) {
