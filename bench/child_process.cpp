@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "child_process.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Measuring programs as whole processes, for the benchmarks: wall time, CPU time (user
 // plus system) and peak resident memory of a child, taken with wait4(), and commands
 // that take turns so that a shared machine that slows down for a while slows them alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Decoding benchmark, on one core and in memory: every lump of a WAD is stored as Lumpress
 // stores it in normal mode, and then restored from its stored bytes, round after round:
 //  - with RestoreLumpInto (every stage decoded into the caller's buffer, the stages that

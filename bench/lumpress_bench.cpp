@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Lumpress benchmark, on real WAD files, every figure from one run:
 //  - time and peak memory of Lumpress in normal and in fast mode, per file, on the
 //    machine's core count of threads and on one, and the speed-up of the threads;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Restoring benchmark, on real WAD files, every figure from one run:
 //  - Unlumpress restoring each WAD from its archive (normal mode) to a file, beside
 //    `lz4 -d` and `zstd -d` writing the same WAD from their own compressed files, and the

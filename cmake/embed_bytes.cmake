@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Writes a C++ source that holds a file's bytes as an array, for the native host to
 # read the program's compiled resources (.res) from.
 #   cmake -DINPUT=file -DOUTPUT=source.cpp -DSYMBOL=Name -P embed_bytes.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Installs the library for the programs of others that link it. lib/CMakeLists.txt
 # includes this file once its targets lmpz and lmpz_static exist.
 #

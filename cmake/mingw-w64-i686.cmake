@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # 32-bit Windows build with Debian's mingw-w64 cross compiler; its programs run in the
 # private 32-bit Wine of scripts/install-wine32.
 set(CMAKE_SYSTEM_PROCESSOR i686)

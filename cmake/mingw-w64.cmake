@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # What both Windows builds share: Debian's mingw-w64 cross compiler for the target that
 # the including toolchain file names in MINGW_PREFIX and CMAKE_SYSTEM_PROCESSOR.
 # The posix flavour of the compiler, whose standard library has threads.

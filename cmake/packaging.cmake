@@ -1,6 +1,7 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # What a user installs. On Windows `cpack` in a build folder makes the zip
 # varnix-tools-VERSION-win32.zip or -win64.zip, after the target: the three programs,
-# a README, the plug-in authors' header with the sample plug-in (source and DLL), and
+# a README, the licence, the plug-in authors' header with the sample plug-in (source and DLL), and
 # the library in lmpz/ (cmake/lmpz_install.cmake). On Linux the install rules below
 # and the library's serve the Debian packages, which debhelper builds from debian/
 # (scripts/package makes them all).
@@ -15,6 +16,9 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/resources/README-windows.txt
                  ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY
+                 NEWLINE_STYLE WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/sdk/varnix_plugin.h ${PROJECT_SOURCE_DIR}/sdk/sample_plugin.c
           DESTINATION sdk)
   install(TARGETS sample RUNTIME DESTINATION sdk)

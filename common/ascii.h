@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Letter case of ASCII text, the same in every locale: names that Windows compares
 // ignoring case, the option "-fast" in any case, and the names of letter keys.
 #ifndef VARNIX_COMMON_ASCII_H

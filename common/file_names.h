@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // File names are 8-bit strings inside the programs and the library on every system:
 // the system's own bytes elsewhere, UTF-8 on Windows, where the programs convert the
 // UTF-16 arguments they are given and the library's callers hand it UTF-8. Windows names

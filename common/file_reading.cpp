@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "file_reading.h"
 
 #include "file_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Reading files by position, as both the library and the programs read archives and
 // WADs: an owned handle, the size of an open file and reads at an offset that several
 // threads may make at once.

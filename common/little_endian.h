@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Numbers stored little-endian in a byte buffer, whatever the machine's own order:
 // the registry's 32-bit values, the words of a dialog template and the integers of
 // the WAD and archive records, and the words that Lumpress hashes.

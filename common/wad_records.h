@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The records of a WAD file, the lump archive that the game reads and Lumpress turns
 // into an archive: a 12-byte header and 16-byte directory entries. Every integer is a
 // signed 32-bit little-endian number; records are encoded and decoded byte by byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Messages of the two programs: printf-style text onto a stream, so that the programs
 // print to standard output and tests capture the very same text, and the way a run ends
 // at its first failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "file_system.h"
 
 #include "file_names.h"

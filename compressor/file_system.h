@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The few file operations that the standard library does not offer portably: file
 // identity, and an output file that replaces an earlier one only once it is complete.
 #pragma once

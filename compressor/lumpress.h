@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Lumpress program: turns a WAD file into an "LMPZ" archive (see archive.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Unlumpress: the companion of Lumpress. It restores a WAD file from an "LMPZ" archive,
 // or checks an archive against the WAD it was made from.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Reading a WAD file through its header and directory, with the checks that keep a
 // damaged or hostile file from causing a crash or a huge allocation. Shared by Lumpress
 // and Unlumpress.

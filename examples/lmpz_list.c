@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /*
  * lmpz_list: lists the lumps of an LMPZ archive, or extracts one of them by name.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The entry points of lmpz.h: they check their parameters, run the library's inside
 // through Guarded, and let no exception out.
 #include "lmpz.h"

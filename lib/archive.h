@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The records of the "LMPZ" archive. Every integer is a signed 32-bit little-endian
 // number; records are encoded and decoded byte by byte, whatever the host's layout of a
 // struct.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // An archive opened for reading: its header and directory, checked against the size of
 // what holds it, and the stored bytes of a lump read only when the lump is.
 #pragma once

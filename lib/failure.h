@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // How the library's inside fails and how the interface turns that into a result: a
 // failure is thrown as LmpzFailure with its code (and the lump it concerns, if any), and
 // every entry point of lmpz.h runs its body through Guarded, which lets no exception out.

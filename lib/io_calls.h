@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Calling the caller's callbacks of lmpz_io, the same way for every whole-file call.
 #pragma once
 

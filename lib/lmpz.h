@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /*
  * lmpz.h - reading and writing LMPZ archives.
  *

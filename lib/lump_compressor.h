@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The pass loop over the lumps of an archive, on a few threads: every thread compresses
 // whole lumps with an encoder of its own, and the caller takes the results in directory
 // order, so that what it writes does not depend on the threads.

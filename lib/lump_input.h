@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The lumps that the library is handed (to write an archive of them, or to verify an
 // archive against them): names and sizes as a WAD directory gives them, and bytes that
 // lie in memory or come through the caller's read callback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Restoring one lump of an archive from its stored bytes. A lump is stored unchanged, or
 // after k >= 1 passes of the codec, each strictly shorter than its input, and the archive
 // does not record k: the stored bytes are decoded, that result decoded again, and so on,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The LZ codec of Lumpress archives: one pass turns a block of bytes into a token
 // stream, and LzDecompress undoes one pass. Memory only: no file I/O, no global state.
 //

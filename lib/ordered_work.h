@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Work on the items of a list on a few threads, taken in list order: compressing the
 // lumps of an archive, restoring or verifying them. Each thread claims the next item not
 // yet claimed, so items finish roughly in order, and the caller takes them one by one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Lumps that repeat. A WAD often holds the same bytes more than once: sprite frames
 // shared by several rotations or monsters, a sound under two names, entries that share
 // their data. The passes are a function of a lump's bytes alone, so the stored bytes of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The calls on whole archives and WADs: writing an archive of lumps, restoring the WAD
 // of an archive, and verifying an archive against lumps. Each throws LmpzFailure (with
 // the lump that failed, when one did) and std::bad_alloc; the interface turns them into

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Writes a 16-colour .ico with a 32x32 and a 16x16 image drawn from text pictures.
 
 Each picture is a list of rows; every character is one pixel, an index into the

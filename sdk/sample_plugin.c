@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* A sample rendering plug-in: what a plug-in author starts from. It accepts the
  * query of a setup program it knows and publishes a few options of both kinds;
  * the setup program shows them in its Advanced Settings dialog and keeps them in

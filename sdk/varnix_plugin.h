@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* Varnix rendering plug-ins: the interface between VarnixSetup and a plug-in DLL.
  *
  * This header stands alone: it needs only <windows.h> and <stddef.h>, and a

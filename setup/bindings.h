@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The game's control bindings: key, mouse and joystick bindings and three switches,
 // their defaults, the key names, and their load and save with the main settings.
 // One program-wide model, changed in memory by the Controls dialog and the key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Check boxes and radio buttons of an open dialog, read and set as on or off, and
 // the boxes that show a stored number: checked when it is non-zero or, for a box
 // that shows the number's negation, when it is zero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // In-memory dialog templates, byte by byte, little-endian whatever the machine.
 // Each operation checks the room left before the block's end: a text longer than
 // DialogTextUnits - 1 units is cut, and an item or header that does not fit gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Builds Win32 in-memory dialog templates: a DLGTEMPLATE header with caption and
 // font, then one DLGITEMTEMPLATE per control of a predefined class. Pure byte
 // writing into a zero-filled, 4-byte aligned block owned by the caller; fields not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The key picker ("Select Key"): a picture of the keyboard, one button per key,
 // built in memory at each opening.
 #ifndef VARNIX_SETUP_KEYPICKER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The program's entry, the game's command line and its detached start, and the one
 // message the program ever shows.
 #include "launch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The program's entry, the game's command line and its detached start, and what
 // every part of the program shares: the instance and the one fatal message.
 #ifndef VARNIX_SETUP_LAUNCH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog: its message handler, its initialisation, and the load and save of
 // the main settings shown in it.
 #include "main_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog (resource 1001): resolution, display, sound, heap size, the
 // rendering plug-in, the parameters and the buttons that open the other dialogs.
 #ifndef VARNIX_SETUP_MAIN_DIALOG_H

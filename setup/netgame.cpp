@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "netgame.h"
 
 #include "check_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The one include through which the setup sources reach Win32. On Windows it is
 // the real API; the native test build puts our model of these calls
 // (tests/win32_model/) on its include path in its place, so the same sources build

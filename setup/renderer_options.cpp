@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Advanced Settings dialog: one label and edit field per option of the
 // selected rendering plug-in, filled from the plug-in's own registry key (or its
 // defaults) and written back on OK. Its template is built in memory on the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Advanced Settings dialog: one label and edit field per option of the rendering
 // plug-in selected in the main dialog, kept in the plug-in's own registry key.
 #ifndef VARNIX_SETUP_RENDERER_OPTIONS_H

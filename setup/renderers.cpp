@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Discovery and release of the rendering plug-ins listed in the DLL combo box.
 #include "renderers.h"
 #include "resource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Rendering plug-ins, the setup program's side: the entry that keeps a listed
 // plug-in, its discovery and release, and the options dialog built from its table.
 // The interface itself, the one plug-in authors build against, is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's resolution combo box: the offered resolutions, and the stored
 // width and height shown as a list entry or as the combo's own text and read back
 // from either.

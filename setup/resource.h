@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Resource and control ids of the setup program. Shared by the resource script
 // and the C++ sources, so it holds preprocessor definitions only.
 #ifndef VARNIX_SETUP_RESOURCE_H

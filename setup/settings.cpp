@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The settings store: one registry key per load or save below HKEY_CURRENT_USER, 32-bit
 // numbers (REG_DWORD) and texts (REG_SZ); a failed read yields the caller's default.
 #include "settings.h"

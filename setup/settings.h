@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The settings store: every value the setup program keeps, in the registry below
 // HKEY_CURRENT_USER. Reads that fail yield the caller's default; writes that fail
 // are ignored. Keys are opened and closed within one load or save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Dialog templates built in memory from rows of items, in a block of global memory
 // that a modal dialog of the program runs from.
 #ifndef VARNIX_SETUP_TEMPLATE_BLOCK_H

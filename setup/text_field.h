@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Edit fields that show a stored text. A field shows at most 255 characters; a longer
 // stored text cannot be shown, and saving must not replace it with what the field
 // shows instead unless the user has changed the field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's tooltips: one tooltip control, owned by the main dialog, that
 // shows a one-line description while the pointer rests over a described control.
 #ifndef VARNIX_SETUP_TOOLTIPS_H

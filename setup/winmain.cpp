@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Windows entry of VarnixSetup: no command-line arguments are used.
 #include "launch.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The checks shared by the shell tests (the Wine scenarios through tests/e2e/lib.sh,
 # and scripts/test-packages), sourced by them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Readable names for the rows of parameterised tests: the row's `what`, in letters,
 // digits and underscores.
 #pragma once

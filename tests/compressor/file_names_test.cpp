@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // File names between UTF-8, as the programs hold them, and the UTF-16 of Windows' wide
 // calls: every name the system allows goes there and back unchanged, and text that is not
 // UTF-8 names no file.

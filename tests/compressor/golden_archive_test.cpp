@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The golden archives of tests/golden/lmpz/ and the worked examples of
 // docs/lmpz-format.md, checked both ways: the builders make the golden WADs, Lumpress and
 // the library's calls turn them into the golden archives, the archives restore to the

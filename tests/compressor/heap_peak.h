@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The most heap memory a piece of code holds at once, counted by this test program's own
 // operator new and delete (which replace the library's), so that the count is exact and
 // the same with or without the sanitizers' allocator.

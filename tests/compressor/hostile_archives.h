@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Archives that lie about their lumps, for the tests of the restorer and of the
 // library: their directories claim far more than their streams really decode to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The hostile archives of the restorer's table through the library's public calls, as
 // another program would hand them over: opened in memory, restored as a whole WAD on one
 // thread and on several, and a lump read into a buffer of the size it really has. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The whole-archive calls of the library on several threads: the archive, the restored
 // WAD and the verdict of a check are those of one thread, whichever thread finishes
 // first, and a failure is the first in directory order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Restoring one lump from its stored bytes: lumps stored as Lumpress stores them, every
 // kind of damage, and the memory held, counted by this program's own operator new.
 #include "lump_stages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "lumpress.h"
 #include "case_name.h"
 #include "lz.h"

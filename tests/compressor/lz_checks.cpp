@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "lz_checks.h"
 
 #include <gtest/gtest.h>

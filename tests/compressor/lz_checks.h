@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // One pass of the codec each way over a block, and the check that the production finder
 // writes the stream of the exhaustive search: shared by the codec's tests and by the
 // slow ones that run on the optimised build.

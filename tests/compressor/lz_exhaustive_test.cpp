@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The codec's slowest check: the production finder against the exhaustive search on
 // every block of up to 14 bytes of two values. Minutes under the sanitizers, so built in
 // the optimised build and run there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "lz.h"
 #include "case_name.h"
 #include "lz_checks.h"

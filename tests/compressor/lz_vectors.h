@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Blocks with their exact token streams, shared by the codec and the program tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The codec on every block that Lumpress gives it for the real WADs: each lump, and each
 // shorter result of a pass, up to and including the input of the first pass that does not
 // shrink. Slow (the exhaustive search takes minutes under sanitizers), so these tests are

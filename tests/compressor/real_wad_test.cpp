@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // A real WAD through both programs: compressed, checked against the original, restored
 // and checked again. Slow, so it runs once, on the optimised build (label "slow").
 #include "test_files.h"

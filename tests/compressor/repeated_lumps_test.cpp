@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "repeated_lumps.h"
 
 #include "lz_vectors.h"

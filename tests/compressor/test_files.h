@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Files for the program tests: a fresh working directory per test, WADs built from
 // lumps, and the archive's records read back.
 #pragma once

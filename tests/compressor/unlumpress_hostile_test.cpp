@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Hostile archives and outputs: what a careless or malicious user may hand the restorer,
 // and what both programs do with outputs that are not plain new files.
 #include "case_name.h"

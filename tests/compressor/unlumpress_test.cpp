@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "case_name.h"
 #include "test_files.h"
 #include "unlumpress.h"

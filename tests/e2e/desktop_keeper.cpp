@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Keeps Wine's desktop alive for a whole test run. Wine ends its desktop process
 // soon after the last program with a window ends, and starts it again for the
 // next: some seconds per scenario, and many more under emulation. This program

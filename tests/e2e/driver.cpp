@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // e2e-driver: works the setup program's dialogs from another process, as a user
 // would, for the end-to-end tests and the screenshots.
 //

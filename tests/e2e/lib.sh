@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Shell side of the end-to-end harness, sourced by tests/e2e/run, scripts/screenshots
 # and scripts/run: a virtual display, a private Wine prefix, a working folder with
 # the programs, the driver, keystrokes, the registry and the checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // print-manifest: prints the application manifest embedded in a program, read
 // through the system's own resource calls, where the loader finds it. Status 1
 // when the program has none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Stands in for the game in the end-to-end tests and the demo folder: it adds
 // the exact command line it was started with to varnix-cmdline.txt in its working
 // folder, so a test can compare it byte for byte with what the setup program built.

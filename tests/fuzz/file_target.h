@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // What the fuzz targets that run a program on files share: a directory of their own,
 // and the checks of one run.
 #pragma once

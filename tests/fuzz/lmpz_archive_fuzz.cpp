@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Any bytes as an archive in memory, through the library's public calls only: opening
 // either fails with an error code or gives a directory whose every lump reads back as
 // its size or an error; restoring the whole WAD gives the WAD's size or an error, and a

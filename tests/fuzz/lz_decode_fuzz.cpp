@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The production decoder against the reference on any bytes as a stream: the same count,
 // the same damage and the same bytes, at rooms around what the stream produces, and when
 // the decoding goes on in pieces whose room grows by a step that the first byte of the

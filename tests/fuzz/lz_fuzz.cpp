@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The codec on any bytes: as a stream, the decoder stays inside its buffers and reports
 // damage; as a block, one pass decodes back to it, within the worst-case size, equals the
 // pass made with the finder for later passes and, for small blocks, the pass made with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Runs a fuzz target once over every file of the given files and directories, so that the
 // committed corpus is replayed by the unit tests without libFuzzer.
 #include <cstdint>

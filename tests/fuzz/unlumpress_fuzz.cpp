@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Unlumpress on any file as its archive: it either restores a WAD that the archive then
 // verifies against, or fails with status 1; it never crashes. Memory and time follow
 // what the archive really yields, whatever its directory claims: libFuzzer's memory

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* The library as a C program sees it: compiled as C99 against lmpz.h alone. Every error
  * code that a call can give is given by some case here, with its name (but for
  * LMPZ_ERROR_MEMORY and LMPZ_ERROR_GENERIC, which no input brings about); buffers one byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Each test of the bindings starts from an empty host and the built-in bindings,
 // whatever an earlier test loaded or picked: the model is program-wide.
 #ifndef VARNIX_TESTS_SETUP_BINDINGS_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The dialog template builder: its bytes, its alignment, its cut of long texts and
 // its refusal to write past the end of its block.
 #include "dlgtemplate.h"

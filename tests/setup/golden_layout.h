@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The golden layouts of tests/golden/: each dialog as it opens, one line per window,
 // kept once and read both here and by the Wine end-to-end scenarios. A line is
 //   ID CLASS STYLE X Y CX CY "TEXT"

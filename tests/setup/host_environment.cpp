@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Makes every misuse the host detects (see host::SetProblemHandler) fail the test
 // that caused it, instead of aborting the test program.
 #include "host.h"

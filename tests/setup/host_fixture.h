@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The fixture of every setup test: a fresh host model per test, and checks that the
 // test used it up (no user waiting for a dialog that never opened, no key left open).
 #ifndef VARNIX_TESTS_SETUP_HOST_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The model's own behaviour where it is subtle and no Windows program could show it:
 // the template parser, what a user's typing and picking do, nested modal runs with
 // their users, files and libraries, global memory and the tooltip records. The plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The program's entry, the game's command line and its start, and ReportFatal.
 #include "main_dialog_fixture.h"
 

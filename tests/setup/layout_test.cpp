@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Every dialog of the program, opened as a user opens it with nothing stored, against
 // its golden layout (tests/golden/), which the Wine scenarios check as well.
 #include "bindings_fixture.h"

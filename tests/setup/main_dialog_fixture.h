@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Runs the real main dialog under a test user.
 #ifndef VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H
 #define VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H

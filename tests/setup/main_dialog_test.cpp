@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's settings: what it shows for what is stored, what each of its
 // ends writes, and the choice of the rendering plug-in.
 #include "main_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Netgame Settings dialog, opened as a user opens it: from the real main dialog by
 // checking its Netgame box. The main dialog's user then leaves with Exit, which writes
 // nothing, so every value in the registry afterwards was written by this dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // In-process rendering plug-ins for the unit tests: library files whose export,
 // cleanup, loading and unloading append to one event list, so a test reads the
 // whole order of what the setup program did with them.

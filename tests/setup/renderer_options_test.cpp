@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Advanced Settings dialog: its template, and the loading and saving of a
 // plug-in's options through the real dialog procedure, opened from the main
 // dialog's Advanced... button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Discovery and release of the rendering plug-ins, through the real main dialog.
 #include "renderer_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The resolution combo box: stored sizes shown as a list entry or as text, and
 // typed texts read back into "ScreenWidth" and "ScreenHeight".
 #include "main_dialog_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The dialogs as setup.rc compiles them (the .res bytes the model embeds; it reports
 // an extended template as a problem, so each is a classic one): what a
 // live dialog does not show of its template. Their layouts are the golden files'

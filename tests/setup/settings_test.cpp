@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The settings store: which stored values read as what, and what the writes store.
 #include "host_fixture.h"
 #include "settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's tooltips, seen through what the tooltip control was given.
 #include "host_fixture.h"
 #include "launch.h"

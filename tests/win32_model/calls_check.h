@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The checks of calls_test.cpp, whose cases build twice: natively against our model
 // of Win32 and for Windows, where they run under Wine in the end-to-end run. Both
 // builds use this small layer (there is no GoogleTest for the Windows targets), so

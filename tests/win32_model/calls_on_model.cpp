@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The native side of the shared cases: they run against our model.
 #include "calls_check.h"
 #include "host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The Windows side of the shared cases: they run against the real platform (Wine in
 // the end-to-end run).
 #include "calls_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Runs every case of calls_test.cpp in order, each from a fresh state, and prints one
 // line per case and a total. The status is 1 when any check failed.
 #include "calls_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Plain Win32 calls whose answers the setup program relies on, checked alike on our
 // model (natively) and on the real platform (under Wine): reading numbers from
 // fields, their modified flag, radio groups, finding files, a combo box's selection, registry value

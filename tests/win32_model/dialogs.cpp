@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Modal dialogs of the model: creation from a template, the run with its queued
 // user, EndDialog, and what a user does and sees.
 #include "model.h"

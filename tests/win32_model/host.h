@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The model behind the native Win32 stand-in, for the unit tests: an in-memory
 // registry, a directory of files with in-process libraries, dialogs built from
 // templates (resources or in-memory), and a record of what the program showed or

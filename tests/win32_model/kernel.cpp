@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // KERNEL32 of the model: the current directory's files and their in-process
 // libraries, global memory, 8-bit to UTF-16 conversion, process start and handles.
 #include "model.h"

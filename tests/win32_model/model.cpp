@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The model's state as a whole: reset, problem reporting, name comparison.
 #include "model.h"
 

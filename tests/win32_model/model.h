@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Internal to the model: the state behind windows.h, commctrl.h and host.h, shared
 // by its sources.
 #ifndef VARNIX_TESTS_WIN32_MODEL_MODEL_H

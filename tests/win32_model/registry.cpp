@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The in-memory registry below HKEY_CURRENT_USER: keys by path, values with their
 // types and exact byte sizes, handles with their access rights.
 #include "model.h"

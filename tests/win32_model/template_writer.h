@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Writes dialog template bytes by hand, independently of the program's builder, for
 // tests of the model's parser, of the builder itself and of the calls on dialogs.
 #ifndef VARNIX_TESTS_WIN32_MODEL_TEMPLATE_WRITER_H

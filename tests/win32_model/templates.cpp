@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Dialog templates: the parser of DLGTEMPLATE, the one form the program's builder
 // and its resource script produce, used by both DialogBox* calls, and the program's own dialog
 // resources from setup.rc, compiled to a .res file at build time and embedded as bytes

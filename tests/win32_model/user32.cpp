@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // USER32 and COMCTL32 of the model: windows and the messages and calls that act on
 // dialog controls (static, edit, button, combo box) and on the tooltip window.
 #include "model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Our model of the part of Win32 that the setup program uses, in place of the
 // platform's <windows.h> on the native test build's include path. Written from what
 // the program needs of each call; every name has the meaning the program relies on

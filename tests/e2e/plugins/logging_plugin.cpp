@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Test plug-in whose loading, query, cleanup and unloading the tests can follow in
 // "plugins.log". Built twice: one that accepts and one that sets its cleanup and
 // then declines (PLUGIN_DECLINES). PLUGIN_NAME prefixes its lines.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* Test plug-in that accepts and publishes the options of options_table.h. Written in
  * C, against the plug-in header alone. */
 #include "options_table.h"

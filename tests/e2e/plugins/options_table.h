@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* The option table of the test plug-in options.dll: integer options, one with a
  * negative default, and string options. The unit tests publish the same table, so
  * that both show the Advanced Settings dialog of tests/golden/advanced_settings.layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Lets the end-to-end tests watch a test plug-in: each event is appended as one
 // line to "plugins.log" in the current directory. Kernel calls only, so it is safe
 // from DllMain.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The Controls dialog and its Select Key picture: what they show for the bindings of
 # the moment, what a pick, Escape and the number fields change, and what Save+Exit
 # then writes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Lumpress.exe and Unlumpress.exe, the Windows console programs, on a real WAD.
 # Their output ends lines with CR LF (the console's text mode); the checks drop the CR.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The main dialog: what it shows, what each way out saves, and how it starts the game.
 
 RESOLUTIONS=(320x200 320x240 512x384 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The application manifest of every program, as the system reads it: run with the
 # user's own rights (a program named "Setup" would otherwise be taken for an
 # installer and elevated), Windows 7 to 11 supported, DPI aware, and version 6 of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The Netgame Settings dialog: what it shows, what OK and Cancel leave in the
 # Netgame key, the view interlock, and the command line with the Netgame box checked.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Rendering plug-ins: which DLLs of the folder are listed, the choice saved as
 # "DllName", the Advanced Settings dialog of a plug-in, and when the plug-ins are
 # loaded, told to clean up and unloaded (the test plug-ins of tests/e2e/plugins and

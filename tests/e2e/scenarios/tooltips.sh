@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # The main dialog's tooltips, shown by the pointer resting on a control.
 
 # Control id, then the tip that shows after the pointer rests on it (empty: none).

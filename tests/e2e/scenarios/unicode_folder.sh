@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # A player's folder whose name lies outside the system's ANSI code page (Cyrillic, Greek
 # and Chinese; Wine's code page here is 1252). The setup program keeps that code page,
 # as its plug-ins do, and reaches the folder's files by relative names, so it runs

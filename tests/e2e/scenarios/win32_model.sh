@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Our model of Win32 proven against Wine: the cases of tests/win32_model/calls_test.cpp,
 # which the native unit tests run against the model, run here on the real calls.
 
