@@ -51,19 +51,19 @@ struct Lump {
 std::vector<Bytes> LoadLumps(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
     const Bytes wad((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (wad.size() < WadHeader::kSize) {
+    if (wad.size() < WadHeader::Size) {
         Fail("cannot read " + name);
     }
     const WadHeader header = WadHeader::Decode(wad.data());
     if (header.lumpCount < 0 || header.directoryOffset < 0 ||
-        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * WadEntry::kSize >
+        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * WadEntry::Size >
             static_cast<int64_t>(wad.size())) {
         Fail(name + ": directory outside the file");
     }
     std::vector<Bytes> lumps;
     for (int32_t i = 0; i < header.lumpCount; ++i) {
         const WadEntry entry = WadEntry::Decode(wad.data() + header.directoryOffset +
-                                                static_cast<size_t>(i) * WadEntry::kSize);
+                                                static_cast<size_t>(i) * WadEntry::Size);
         if (entry.size <= 0) {
             continue;
         }

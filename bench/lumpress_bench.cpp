@@ -47,9 +47,9 @@ struct Wad {
 // it was forked from.
 Wad LoadWad(const std::string& name, bool withLumps) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    uint8_t bytes[WadHeader::kSize];
+    uint8_t bytes[WadHeader::Size];
     Wad wad;
-    if (file == nullptr || !ReadAt(file, 0, bytes, WadHeader::kSize) ||
+    if (file == nullptr || !ReadAt(file, 0, bytes, WadHeader::Size) ||
         !ReadWadDirectory(file, WadHeader::Decode(bytes), wad.entries)) {
         std::fprintf(stderr, "cannot read %s\n", name.c_str());
         std::exit(1);

@@ -36,11 +36,11 @@ inline size_t Utf8LengthOf(unsigned char lead) {
 // stray or missing continuation byte, a longer form than the value needs, a value past
 // U+10FFFF).
 inline Utf8Character DecodeUtf8At(const std::string& text, size_t at) {
-    constexpr Utf8Character kNone{0, 0};
+    constexpr Utf8Character NoCharacter{0, 0};
     const auto lead = static_cast<unsigned char>(text[at]);
     const size_t length = Utf8LengthOf(lead);
     if (length == 0 || text.size() - at < length) {
-        return kNone;
+        return NoCharacter;
     }
     if (length == 1) {
         return {lead, 1};
@@ -49,14 +49,14 @@ inline Utf8Character DecodeUtf8At(const std::string& text, size_t at) {
     for (size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[at + i]);
         if ((next & 0xC0) != 0x80) {
-            return kNone;
+            return NoCharacter;
         }
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
     // The smallest value of each length: a longer form than the value needs is refused.
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) {
-        return kNone;
+    constexpr char32_t SmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < SmallestOfLength[length] || codePoint > 0x10FFFF) {
+        return NoCharacter;
     }
     return {codePoint, length};
 }
@@ -72,7 +72,7 @@ inline void AppendUtf16(std::wstring& text, char32_t codePoint) {
     text.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
 }
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // UTF-8 text as UTF-16 code units. Each byte that begins no character becomes U+FFFD;
 // `valid` tells whether there was none.
@@ -82,7 +82,7 @@ inline std::wstring Utf16Text(const std::string& text, bool& valid) {
     for (size_t at = 0; at < text.size();) {
         const Utf8Character character = DecodeUtf8At(text, at);
         valid = valid && character.length != 0;
-        AppendUtf16(wide, character.length != 0 ? character.codePoint : kReplacementCharacter);
+        AppendUtf16(wide, character.length != 0 ? character.codePoint : ReplacementCharacter);
         at += character.length != 0 ? character.length : 1;
     }
     return wide;
@@ -111,10 +111,10 @@ inline std::string Utf8Name(const std::wstring& wide) {
             continue;
         }
         const size_t length = codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-        constexpr unsigned char kLeadMark[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        constexpr unsigned char LeadMark[] = {0, 0, 0xC0, 0xE0, 0xF0};
         for (size_t i = 0; i < length; ++i) {
             const size_t shift = 6 * (length - 1 - i);
-            const unsigned char mark = i == 0 ? kLeadMark[length] : 0x80;
+            const unsigned char mark = i == 0 ? LeadMark[length] : 0x80;
             const unsigned char bits = i == 0 ? 0x3F >> (length - 1) : 0x3F;
             name.push_back(static_cast<char>(mark | ((codePoint >> shift) & bits)));
         }

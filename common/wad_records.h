@@ -24,7 +24,7 @@ inline void WriteInt32(uint8_t* bytes, int32_t value) {
 }
 
 struct WadHeader {
-    static constexpr int kSize = 12;
+    static constexpr int Size = 12;
     std::array<uint8_t, 4> magic; // "IWAD" or "PWAD"
     int32_t lumpCount;
     int32_t directoryOffset;
@@ -48,7 +48,7 @@ struct WadHeader {
 };
 
 struct WadEntry {
-    static constexpr int kSize = 16;
+    static constexpr int Size = 16;
     int32_t dataOffset;
     int32_t size; // 0 or less: the lump has no data
     LumpName name;

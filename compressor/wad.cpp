@@ -8,19 +8,19 @@ std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize) {
     if (header.lumpCount < 0)
         return "Bad lump count " + std::to_string(header.lumpCount) + "\n";
     const int64_t directoryEnd =
-        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * WadEntry::kSize;
+        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * WadEntry::Size;
     if (header.directoryOffset < 0 || directoryEnd > fileSize)
         return "WAD directory lies outside the file\n";
     return "";
 }
 
 bool ReadWadDirectory(std::FILE* file, const WadHeader& header, std::vector<WadEntry>& entries) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(header.lumpCount) * WadEntry::kSize);
+    std::vector<uint8_t> bytes(static_cast<size_t>(header.lumpCount) * WadEntry::Size);
     if (!ReadAt(file, header.directoryOffset, bytes.data(), static_cast<int64_t>(bytes.size())))
         return false;
     entries.clear();
     entries.reserve(static_cast<size_t>(header.lumpCount));
-    for (size_t at = 0; at < bytes.size(); at += WadEntry::kSize)
+    for (size_t at = 0; at < bytes.size(); at += WadEntry::Size)
         entries.push_back(WadEntry::Decode(bytes.data() + at));
     return true;
 }
@@ -46,8 +46,8 @@ std::string WadFile::Open(const std::string& name) {
 }
 
 std::string WadFile::ReadHeader() {
-    uint8_t bytes[WadHeader::kSize];
-    if (size_ < WadHeader::kSize || !ReadAt(file_.get(), 0, bytes, WadHeader::kSize))
+    uint8_t bytes[WadHeader::Size];
+    if (size_ < WadHeader::Size || !ReadAt(file_.get(), 0, bytes, WadHeader::Size))
         return "Unable to read a WAD header from " + name_ + "\n";
     header_ = WadHeader::Decode(bytes);
     return "";

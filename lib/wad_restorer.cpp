@@ -35,7 +35,7 @@ void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each, I
 
 // Where the restored WAD's data ends and its directory begins.
 int64_t RestoredDataEnd(const lmpz_archive& archive) {
-    int64_t end = WadHeader::kSize;
+    int64_t end = WadHeader::Size;
     for (const ArchiveEntry& entry : archive.entries) {
         end += std::max(entry.size, 0);
     }
@@ -45,7 +45,7 @@ int64_t RestoredDataEnd(const lmpz_archive& archive) {
 void WriteWadHeader(const lmpz_archive& archive, const char* type, const lmpz_io& io) {
     WadHeader header{{}, archive.header.lumpCount, static_cast<int32_t>(RestoredDataEnd(archive))};
     std::memcpy(header.magic.data(), type, header.magic.size());
-    uint8_t bytes[WadHeader::kSize];
+    uint8_t bytes[WadHeader::Size];
     header.Encode(bytes);
     WriteOut(io, 0, bytes, sizeof bytes);
 }
@@ -84,7 +84,7 @@ lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, 
 } // namespace
 
 int64_t RestoredWadSize(const lmpz_archive& archive) {
-    return RestoredDataEnd(archive) + int64_t{WadEntry::kSize} * archive.header.lumpCount;
+    return RestoredDataEnd(archive) + int64_t{WadEntry::Size} * archive.header.lumpCount;
 }
 
 // Header, lump data in directory order with no gaps, directory at the end: every piece
@@ -95,8 +95,8 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
     }
     WriteWadHeader(archive, type, io);
     std::vector<LumpBytes> lumps(archive.entries.size());
-    std::vector<uint8_t> directory(archive.entries.size() * WadEntry::kSize);
-    int32_t offset = WadHeader::kSize;
+    std::vector<uint8_t> directory(archive.entries.size() * WadEntry::Size);
+    int32_t offset = WadHeader::Size;
     ForEachLumpInOrder(
         archive, threads,
         [&](size_t index, int) {
@@ -110,7 +110,7 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
             const LumpBytes lump = std::move(lumps[index]);
             WriteOut(io, offset, lump.begin(), static_cast<size_t>(lump.size), index);
             WadEntry{offset, entry.size, entry.name}.Encode(directory.data() +
-                                                            index * WadEntry::kSize);
+                                                            index * WadEntry::Size);
             offset += lump.size;
             ReportDone(io, index, static_cast<size_t>(entry.storedSize));
         });

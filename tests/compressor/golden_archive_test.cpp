@@ -177,9 +177,9 @@ Bytes WindowWad() {
 // entry's data lies before an earlier one's place.
 Bytes SharedWad() {
     Bytes wad = BuildWad({Lump("HELLO", HelloBlock()), TestLump{"EMPTY", {}, 0}}, "PWAD");
-    Bytes again(WadEntry::kSize);
-    WadEntry{WadHeader::kSize, static_cast<int32_t>(HelloBlock().size()), NameBytes("AGAIN")}
-        .Encode(again.data());
+    Bytes again(WadEntry::Size);
+    WadEntry{WadHeader::Size, static_cast<int32_t>(HelloBlock().size()), NameBytes("AGAIN")}.Encode(
+        again.data());
     wad.insert(wad.end(), again.begin(), again.end());
     WriteInt(wad, 4, 3);
     return wad;

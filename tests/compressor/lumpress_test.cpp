@@ -250,15 +250,15 @@ TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
 
 TEST_F(InTemporaryDirectory, SharedDataIsStoredOncePerEntryInDirectoryOrder) {
     // "aaaa" lies after the hello text in the WAD, and two entries share the hello text.
-    Bytes wad(WadHeader::kSize);
+    Bytes wad(WadHeader::Size);
     wad.insert(wad.end(), HelloBlock().begin(), HelloBlock().end());
     wad.insert(wad.end(), {'a', 'a', 'a', 'a'});
     const auto directory = static_cast<int32_t>(wad.size());
     for (const WadEntry& entry :
          {WadEntry{29, 4, NameBytes("FIRST")}, WadEntry{12, 17, NameBytes("SECOND")},
           WadEntry{12, 17, NameBytes("THIRD")}}) {
-        wad.resize(wad.size() + WadEntry::kSize);
-        entry.Encode(wad.data() + wad.size() - WadEntry::kSize);
+        wad.resize(wad.size() + WadEntry::Size);
+        entry.Encode(wad.data() + wad.size() - WadEntry::Size);
     }
     WadHeader{{'P', 'W', 'A', 'D'}, 3, directory}.Encode(wad.data());
     WriteFileBytes("a.WAD", wad);
@@ -297,7 +297,7 @@ TEST(LumpressSavingPercent, StaysRightForLumpsBeyondThirtyTwoBitProducts) {
 // Failures: the message, status 1, and no file created or changed.
 
 Bytes HeaderOnly(const char* magic, int32_t count, int32_t directory) {
-    Bytes wad(WadHeader::kSize);
+    Bytes wad(WadHeader::Size);
     WadHeader header{{}, count, directory};
     std::copy_n(magic, 4, header.magic.begin());
     header.Encode(wad.data());
@@ -316,7 +316,7 @@ Bytes WadWithLumpAt(int32_t offset, int32_t size) {
 // offsets beyond 32 bits.
 Bytes SharedBeyondTwoGiB() {
     Bytes wad = BuildWad({Lump("SHARED", Bytes(size_t{1} << 20, 7))});
-    const Bytes entry(wad.end() - WadEntry::kSize, wad.end());
+    const Bytes entry(wad.end() - WadEntry::Size, wad.end());
     for (int i = 1; i < 2048; ++i)
         wad.insert(wad.end(), entry.begin(), entry.end());
     WriteInt(wad, 4, 2048);

@@ -29,9 +29,9 @@ std::vector<Bytes> ReadLumps(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return lumps;
-    uint8_t headerBytes[WadHeader::kSize];
+    uint8_t headerBytes[WadHeader::Size];
     std::vector<WadEntry> entries;
-    if (ReadAt(file, 0, headerBytes, WadHeader::kSize))
+    if (ReadAt(file, 0, headerBytes, WadHeader::Size))
         ReadWadDirectory(file, WadHeader::Decode(headerBytes), entries);
     for (const WadEntry& entry : entries) {
         Bytes lump(static_cast<size_t>(std::max(entry.size, 0)));

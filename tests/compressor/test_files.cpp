@@ -31,10 +31,10 @@ Bytes OnePass(const Bytes& block) {
 }
 
 Bytes BuildWad(const std::vector<TestLump>& lumps, const char* magic) {
-    Bytes wad(WadHeader::kSize);
+    Bytes wad(WadHeader::Size);
     Bytes directory;
     for (const TestLump& lump : lumps) {
-        Bytes entry(WadEntry::kSize);
+        Bytes entry(WadEntry::Size);
         WadEntry{static_cast<int32_t>(wad.size()), lump.size, NameBytes(lump.name)}.Encode(
             entry.data());
         directory.insert(directory.end(), entry.begin(), entry.end());

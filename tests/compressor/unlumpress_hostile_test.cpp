@@ -499,7 +499,7 @@ void WriteLongRestore(const std::string& name) {
 void WriteLongCompression(const std::string& name) {
     std::vector<TestLump> lumps = {Lump("DATA", Periodic(251, 1044))};
     Bytes wad = BuildWad(lumps);
-    const Bytes entry(wad.end() - WadEntry::kSize, wad.end());
+    const Bytes entry(wad.end() - WadEntry::Size, wad.end());
     constexpr int32_t kEntries = 3000;
     for (int32_t i = 1; i < kEntries; ++i)
         wad.insert(wad.end(), entry.begin(), entry.end());
