@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The game's control bindings: key, mouse and joystick bindings and three switches,
-// their defaults, the key names, and their load and save with the main settings.
+// their defaults, and their load and save with the main settings.
 // One program-wide model, changed in memory by the Controls dialog and the key
 // picker and written to the registry only when the main dialog saves.
 #ifndef VARNIX_SETUP_BINDINGS_H
@@ -8,26 +8,6 @@
 
 #include "settings.h"
 
-// ---- Key codes and their names ---------------------------------------------------
-//
-// A key code is the game's own: a letter is its lower-case ASCII code, a digit its
-// ASCII code, every other key the code given in KeyNameTable.
-
-// A key name with its terminating zero fits in this many bytes ("Unknown" is longest).
-constexpr int KeyNameSize = 8;
-
-struct KeyNameRow {
-    int keyCode;
-    const char* name; // null in the end row
-};
-extern const KeyNameRow KeyNameTable[];
-
-// Writes the display name of a key code into destination (at least KeyNameSize bytes):
-// "A" to "Z", "0" to "9", the name in KeyNameTable, or "Unknown".
-void KeyName(int keyCode, char* destination);
-
-// ---- The bindings ----------------------------------------------------------------
-//
 // Each stored value has one row in a constant table that gives its name and its
 // default; the live values are apart, in the arrays below, indexed like the rows.
 

@@ -4,6 +4,7 @@
 #include "bindings.h"
 #include "check_box.h"
 #include "dlgtemplate.h"
+#include "keynames.h"
 #include "keypicker.h"
 #include "resource.h"
 #include "template_block.h"

@@ -5,8 +5,8 @@
 // a null position (bytes already written for it stay inside the block).
 #include "dlgtemplate.h"
 
-#include "launch.h"
 #include "little_endian.h"
+#include "program.h"
 
 #include <cstdint>
 #include <cstring>

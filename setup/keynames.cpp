@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "bindings.h"
+#include "keynames.h"
 
 #include "ascii.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "keypicker.h"
 
-#include "bindings.h"
 #include "dlgtemplate.h"
+#include "keynames.h"
 #include "resource.h"
 #include "template_block.h"
 

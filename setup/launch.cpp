@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The program's entry, the game's command line and its detached start, and the one
-// message the program ever shows.
 #include "launch.h"
 
 #include "check_box.h"
-#include "main_dialog.h"
 #include "resource.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-HINSTANCE ProgramInstance;
 char LaunchCommandLine[LaunchCommandLineSize];
 
 namespace {
@@ -31,33 +25,7 @@ constexpr DWORD GameCreationFlags = CREATE_DEFAULT_ERROR_MODE | DETACHED_PROCESS
 static_assert(sizeof(STARTUPINFOA) == (sizeof(void*) == 4 ? 68 : 104),
               "STARTUPINFOA is 68 bytes on 32-bit Windows, 104 on 64-bit");
 
-// Starts the game with LaunchCommandLine, detached, and lets it go at once. The
-// STARTUPINFO size is the platform's own.
-void StartGame() {
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started;
-    std::memset(&started, 0, sizeof started);
-    if (CreateProcessA(nullptr, LaunchCommandLine, nullptr, nullptr, FALSE, GameCreationFlags,
-                       nullptr, nullptr, &startup, &started)) {
-        CloseHandle(started.hProcess);
-        CloseHandle(started.hThread);
-    }
-}
-
 } // namespace
-
-// Only a dialog that ended with Save+Run (1) starts the game; one that could not
-// be created (-1) ends the program like Exit.
-int SetupMain(HINSTANCE instance) {
-    ProgramInstance = instance;
-    InitCommonControls();
-    if (RunMainDialog() == 1) {
-        StartGame();
-    }
-    return 0;
-}
 
 void BuildLaunchCommandLine(HWND mainDialog) {
     std::memcpy(LaunchCommandLine, GameProgram, sizeof GameProgram);
@@ -70,12 +38,16 @@ void BuildLaunchCommandLine(HWND mainDialog) {
     }
 }
 
-void ReportFatal(const char* format, ...) {
-    char message[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    MessageBoxA(nullptr, message, "Error", MB_OK);
-    std::exit(1);
+// The STARTUPINFO size is the platform's own.
+void StartGame() {
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started;
+    std::memset(&started, 0, sizeof started);
+    if (CreateProcessA(nullptr, LaunchCommandLine, nullptr, nullptr, FALSE, GameCreationFlags,
+                       nullptr, nullptr, &startup, &started)) {
+        CloseHandle(started.hProcess);
+        CloseHandle(started.hThread);
+    }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The main dialog: its message handler, its initialisation, and the load and save of
-// the main settings shown in it.
+// The program's entry and the main dialog: its message handler, its initialisation,
+// and the load and save of the main settings shown in it.
 #include "main_dialog.h"
 
 #include "ascii.h"
@@ -9,6 +9,7 @@
 #include "controls.h"
 #include "launch.h"
 #include "netgame.h"
+#include "program.h"
 #include "renderer_options.h"
 #include "renderers.h"
 #include "resolution.h"
@@ -188,4 +189,15 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 INT_PTR RunMainDialog() {
     return DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+}
+
+// Only a dialog that ended with Save+Run (1) starts the game; one that could not
+// be created (-1) ends the program like Exit.
+int SetupMain(HINSTANCE instance) {
+    ProgramInstance = instance;
+    InitCommonControls();
+    if (RunMainDialog() == 1) {
+        StartGame();
+    }
+    return 0;
 }

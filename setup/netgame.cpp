@@ -2,7 +2,7 @@
 #include "netgame.h"
 
 #include "check_box.h"
-#include "launch.h"
+#include "program.h"
 #include "resource.h"
 #include "settings.h"
 #include "text_field.h"

@@ -6,14 +6,13 @@
 #include "renderer_options.h"
 
 #include "dlgtemplate.h"
-#include "launch.h"
+#include "program.h"
 #include "renderers.h"
 #include "resource.h"
 #include "settings.h"
 #include "template_block.h"
 #include "text_field.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -187,13 +186,6 @@ INT_PTR CALLBACK RendererOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 } // namespace
-
-bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
-                           std::size_t nameLength) {
-    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
-                               static_cast<int>(nameLength), name);
-    return length >= 0 && length < RendererKeyPathSize;
-}
 
 void RunRendererOptionsDialog(HWND mainDialog) {
     RendererEntry* entry = SelectedRenderer(GetDlgItem(mainDialog, IDC_DLL));

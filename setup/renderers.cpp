@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Discovery and release of the rendering plug-ins listed in the DLL combo box.
 #include "renderers.h"
+
 #include "resource.h"
+#include "settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -111,6 +113,13 @@ void FindRenderers(HWND combo) {
         ProbeRenderer(combo, found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
+                           std::size_t nameLength) {
+    int length = std::snprintf(path, sizeof path, "%s\\%.*s.dll", MainKeyPath,
+                               static_cast<int>(nameLength), name);
+    return length >= 0 && length < RendererKeyPathSize;
 }
 
 RendererEntry* ListedRenderer(HWND combo, LRESULT item) {

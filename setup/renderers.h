@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Rendering plug-ins, the setup program's side: the entry that keeps a listed
-// plug-in, its discovery and release, and the options dialog built from its table.
+// plug-in, its discovery and release, and the registry key of its options.
 // The interface itself, the one plug-in authors build against, is
 // sdk/varnix_plugin.h.
 #ifndef VARNIX_SETUP_RENDERERS_H
@@ -32,9 +32,7 @@ RendererEntry* SelectedRenderer(HWND combo);
 // item data, so a second call releases nothing.
 void ReleaseAllRenderers(HWND mainDialog);
 
-// ---- The plug-in's options ---------------------------------------------------------
-
-// The registry key path of a plug-in's options is built in a buffer of this size.
+// The registry key of a plug-in's options: its path is built in a buffer of this size.
 constexpr int RendererKeyPathSize = 256;
 
 // Writes the key path of the plug-in whose entry name is the first nameLength bytes

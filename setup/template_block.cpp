@@ -2,7 +2,7 @@
 #include "template_block.h"
 
 #include "dlgtemplate.h"
-#include "launch.h"
+#include "program.h"
 
 HGLOBAL BuildTemplate(SIZE_T bytes, const std::function<void(TemplateBlock&)>& write) {
     for (;; bytes *= 2) {

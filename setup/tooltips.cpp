@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "tooltips.h"
 
-#include "launch.h"
+#include "program.h"
 #include "resource.h"
 
 #include <cstddef>

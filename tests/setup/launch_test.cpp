@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The program's entry, the game's command line and its start, and ReportFatal.
+// The game's command line and its start.
 #include "main_dialog_fixture.h"
+#include "program.h"
 
 namespace {
 
@@ -70,16 +71,6 @@ TEST_F(LaunchTest, SaveRunStartsTheGameDetachedAndLetsItGo) {
     EXPECT_EQ(host::OpenHandleCount(), 0);
 }
 
-TEST_F(LaunchTest, NothingStartsUnlessTheDialogEndsWithSaveRun) {
-    host::QueueUser([](HWND dialog) { host::Click(dialog, IDC_SAVE_EXIT); });
-    EXPECT_EQ(SetupMain(nullptr), 0);
-    host::QueueUser([](HWND dialog) { host::PressEscape(dialog); });
-    EXPECT_EQ(SetupMain(nullptr), 0);
-    host::FailNextDialogCreation();
-    EXPECT_EQ(SetupMain(nullptr), 0);
-    EXPECT_TRUE(host::StartedProcesses().empty());
-}
-
 TEST_F(LaunchTest, AGameThatCannotStartEndsTheProgramQuietly) {
     host::FailProcessStart(true);
     host::QueueUser([](HWND dialog) { host::Click(dialog, IDOK); });
@@ -87,20 +78,6 @@ TEST_F(LaunchTest, AGameThatCannotStartEndsTheProgramQuietly) {
     EXPECT_EQ(host::StartedProcesses().size(), 1u);
     EXPECT_TRUE(host::ClosedHandles().empty());
     EXPECT_TRUE(host::MessageBoxes().empty());
-}
-
-using LaunchDeathTest = LaunchTest;
-
-TEST_F(LaunchDeathTest, ReportFatalShowsItsMessageCaptionedErrorAndExitsWithOne) {
-    EXPECT_EXIT(ReportFatal("Unable to allocate memory"), ::testing::ExitedWithCode(1),
-                ReportedFatally("Unable to allocate memory"));
-    EXPECT_EXIT(ReportFatal("%s %d", "code", 7), ::testing::ExitedWithCode(1),
-                ReportedFatally("code 7"));
-}
-
-TEST_F(LaunchDeathTest, ReportFatalShowsAtMost1023Characters) {
-    std::string longText(2000, 'x');
-    EXPECT_EXIT(ReportFatal("%s", longText.c_str()), ::testing::ExitedWithCode(1), ": x{1023}\n");
 }
 
 } // namespace

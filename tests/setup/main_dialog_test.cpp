@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The main dialog's settings: what it shows for what is stored, what each of its
-// ends writes, and the choice of the rendering plug-in.
+// The program's entry and the main dialog's settings: what it shows for what is
+// stored, what each of its ends writes, and the choice of the rendering plug-in.
 #include "main_dialog_fixture.h"
 #include "renderer_fixture.h"
 
@@ -130,6 +130,16 @@ TEST_F(MainDialogTest, AKeyThatCannotBeCreatedSavesNothingAndSaveRunStillEnds) {
               1);
     EXPECT_FALSE(host::KeyExists(MainKeyPath));
     EXPECT_STREQ(LaunchCommandLine, "Varnix.exe -x");
+}
+
+TEST_F(MainDialogTest, NothingStartsUnlessTheDialogEndsWithSaveRun) {
+    host::QueueUser([](HWND dialog) { host::Click(dialog, IDC_SAVE_EXIT); });
+    EXPECT_EQ(SetupMain(nullptr), 0);
+    host::QueueUser([](HWND dialog) { host::PressEscape(dialog); });
+    EXPECT_EQ(SetupMain(nullptr), 0);
+    host::FailNextDialogCreation();
+    EXPECT_EQ(SetupMain(nullptr), 0);
+    EXPECT_TRUE(host::StartedProcesses().empty());
 }
 
 TEST_F(MainDialogTest, UnhandledMessagesAndCommandsReturnFalse) {

@@ -3,7 +3,7 @@
 // checking its Netgame box. The main dialog's user then leaves with Exit, which writes
 // nothing, so every value in the registry afterwards was written by this dialog.
 #include "host_fixture.h"
-#include "launch.h"
+#include "main_dialog.h"
 #include "resource.h"
 #include "settings.h"
 

@@ -7,7 +7,7 @@
 
 #include "host.h"
 #include "host_fixture.h"
-#include "launch.h"
+#include "main_dialog.h"
 #include "renderers.h"
 #include "resource.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's tooltips, seen through what the tooltip control was given.
 #include "host_fixture.h"
-#include "launch.h"
+#include "main_dialog.h"
 #include "resource.h"
 #include "tooltips.h"
 
