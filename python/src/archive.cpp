@@ -182,8 +182,8 @@ size_t Archive::RestoreWad(py::handle path, py::handle type, int threads) const 
 }
 
 void Archive::VerifyWad(py::handle path, int threads) const {
-    const WadInput wad(PathArgument(path));
     ThreadsArgument(threads);
+    const WadInput wad(PathArgument(path));
     Released([&](const lmpz_archive* archive) {
         size_t lump = SIZE_MAX;
         size_t byte = 0;

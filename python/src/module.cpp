@@ -88,9 +88,8 @@ class ArchiveFile final : public ArchiveOutput {
 // lmpz_archive_bound of the lumps, and `label` names a lump or, past the lumps, the
 // whole.
 template <typename Write, typename Label>
-size_t WriteArchiveFile(const std::string& name, size_t count, size_t bound, int threads,
-                        Write write, Label label) {
-    ThreadsArgument(threads);
+size_t WriteArchiveFile(const std::string& name, size_t count, size_t bound, Write write,
+                        Label label) {
     Checked(bound, label(SIZE_MAX));
     ArchiveFile output;
     if (const int failure = output.file.Create(name)) {
@@ -114,11 +113,12 @@ size_t WriteArchiveFile(const std::string& name, size_t count, size_t bound, int
 }
 
 size_t WriteArchive(py::handle path, py::handle lumps, bool fast, int threads) {
+    ThreadsArgument(threads);
     const std::string name = PathArgument(path);
     const GivenLumps given = LumpsArgument(lumps);
     const std::vector<lmpz_lump>& all = given.lumps;
     return WriteArchiveFile(
-        name, all.size(), lmpz_archive_bound(all.data(), all.size()), threads,
+        name, all.size(), lmpz_archive_bound(all.data(), all.size()),
         [&](ArchiveFile& output, size_t* lump) {
             const lmpz_io io{&output.file, OutputFile::WriteCallback, nullptr, nullptr};
             return lmpz_write_archive(all.data(), all.size(), fast, threads, &io, lump);
@@ -130,9 +130,10 @@ size_t WriteArchive(py::handle path, py::handle lumps, bool fast, int threads) {
 }
 
 size_t CompressWad(py::handle wadPath, py::handle archivePath, bool fast, int threads) {
+    ThreadsArgument(threads);
     const WadInput wad(PathArgument(wadPath));
     return WriteArchiveFile(
-        PathArgument(archivePath), wad.Lumps().Count(), wad.Lumps().ArchiveBound(), threads,
+        PathArgument(archivePath), wad.Lumps().Count(), wad.Lumps().ArchiveBound(),
         [&](ArchiveFile& output, size_t* lump) {
             return wad.Lumps().Compress(fast, threads, output, lump);
         },

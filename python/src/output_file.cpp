@@ -58,18 +58,20 @@ OutputFile::~OutputFile() {
 }
 
 int OutputFile::Create(const std::string& path) {
-    target_ = EndOfLinks(path);
-    if (target_.empty()) {
-        return errno;
-    }
+    // The system follows the links (also a pipe's, which names no file) to what is at
+    // their end.
     struct stat status {};
-    const bool exists = stat(target_.c_str(), &status) == 0;
+    const bool exists = stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) {
         return EISDIR;
     }
     if (exists && !S_ISREG(status.st_mode)) {
-        stream_ = std::fopen(target_.c_str(), "wb");
+        stream_ = std::fopen(path.c_str(), "wb");
         return stream_ ? 0 : errno;
+    }
+    target_ = EndOfLinks(path);
+    if (target_.empty()) {
+        return errno;
     }
     const int failure = CreateTemporary(target_);
     if (failure == 0 && exists) {
