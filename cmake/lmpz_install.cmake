@@ -9,7 +9,7 @@
 # cmake/lmpz/. On Windows the zips of cmake/packaging.cmake carry the DLL, its import
 # library, the .def file the link writes beside it and the header, in a folder lmpz/.
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/lib/lmpz.h ${CMAKE_CURRENT_BINARY_DIR}/lmpz.def
+  install(FILES ${PROJECT_SOURCE_DIR}/lib/include/lmpz.h ${CMAKE_CURRENT_BINARY_DIR}/lmpz.def
           DESTINATION lmpz)
   install(TARGETS lmpz RUNTIME DESTINATION lmpz ARCHIVE DESTINATION lmpz)
   return()
@@ -20,7 +20,7 @@ include(GNUInstallDirs)
 
 set(LMPZ_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lmpz)
 
-install(FILES ${PROJECT_SOURCE_DIR}/lib/lmpz.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/lib/include/lmpz.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS lmpz lmpz_static
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
