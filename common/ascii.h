@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Letter case of ASCII text, the same in every locale: names that Windows compares
 // ignoring case, the option "-fast" in any case, and the names of letter keys.
-#ifndef VARNIX_COMMON_ASCII_H
-#define VARNIX_COMMON_ASCII_H
+#pragma once
 
 constexpr bool IsAsciiUpper(int c) {
     return c >= 'A' && c <= 'Z';
@@ -26,5 +25,3 @@ inline bool SameIgnoringAsciiCase(const char* a, const char* b) {
     }
     return AsciiLower(*a) == AsciiLower(*b);
 }
-
-#endif

@@ -8,8 +8,7 @@
 // A Windows name may hold a surrogate without its pair. It is carried as the three bytes
 // that UTF-8 gives any code point of that range (the generalised UTF-8 also called
 // WTF-8), so that every name the system allows converts to UTF-8 and back unchanged.
-#ifndef VARNIX_COMMON_FILE_NAMES_H
-#define VARNIX_COMMON_FILE_NAMES_H
+#pragma once
 
 #include <cstddef>
 #include <cstdio>
@@ -142,5 +141,3 @@ inline std::FILE* OpenNamedFile(const std::string& name, const char* mode) {
     return std::fopen(name.c_str(), mode);
 #endif
 }
-
-#endif

@@ -2,8 +2,7 @@
 // Reading files by position, as both the library and the programs read archives and
 // WADs: an owned handle, the size of an open file and reads at an offset that several
 // threads may make at once.
-#ifndef VARNIX_COMMON_FILE_READING_H
-#define VARNIX_COMMON_FILE_READING_H
+#pragma once
 
 #include <cstdint>
 #include <cstdio>
@@ -32,5 +31,3 @@ bool ReadAtOffset(std::FILE* file, int64_t offset, uint8_t* bytes, size_t count)
 // 32-bit number); false unless all of them were read. Reading nothing always succeeds,
 // wherever a lump without data points.
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* bytes, int64_t count);
-
-#endif

@@ -2,8 +2,7 @@
 // Numbers stored little-endian in a byte buffer, whatever the machine's own order:
 // the registry's 32-bit values, the words of a dialog template and the integers of
 // the WAD and archive records, and the words that Lumpress hashes.
-#ifndef VARNIX_COMMON_LITTLE_ENDIAN_H
-#define VARNIX_COMMON_LITTLE_ENDIAN_H
+#pragma once
 
 #include <cstdint>
 
@@ -28,5 +27,3 @@ inline void WriteLittleEndian32(uint8_t* bytes, uint32_t value) {
     WriteLittleEndian16(bytes, static_cast<uint16_t>(value));
     WriteLittleEndian16(bytes + 2, static_cast<uint16_t>(value >> 16));
 }
-
-#endif

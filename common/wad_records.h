@@ -4,8 +4,7 @@
 // signed 32-bit little-endian number; records are encoded and decoded byte by byte,
 // whatever the host's layout of a struct. Shared by the library, which writes restored
 // WADs, and the programs, which read them.
-#ifndef VARNIX_COMMON_WAD_RECORDS_H
-#define VARNIX_COMMON_WAD_RECORDS_H
+#pragma once
 
 #include "little_endian.h"
 
@@ -73,5 +72,3 @@ inline std::array<char, 9> PrintableName(const LumpName& name) {
     std::memcpy(text.data(), name.data(), 8);
     return text;
 }
-
-#endif

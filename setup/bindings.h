@@ -3,8 +3,7 @@
 // their defaults, and their load and save with the main settings.
 // One program-wide model, changed in memory by the Controls dialog and the key
 // picker and written to the registry only when the main dialog saves.
-#ifndef VARNIX_SETUP_BINDINGS_H
-#define VARNIX_SETUP_BINDINGS_H
+#pragma once
 
 #include "settings.h"
 
@@ -54,5 +53,3 @@ void LoadBindings(SettingsKey key);
 // Writes the live values to the main key; a button binding of ButtonNotOffered is not
 // written.
 void SaveBindings(SettingsKey key);
-
-#endif

@@ -2,8 +2,7 @@
 // Check boxes and radio buttons of an open dialog, read and set as on or off, and
 // the boxes that show a stored number: checked when it is non-zero or, for a box
 // that shows the number's negation, when it is zero.
-#ifndef VARNIX_SETUP_CHECK_BOX_H
-#define VARNIX_SETUP_CHECK_BOX_H
+#pragma once
 
 #include "platform.h"
 
@@ -23,5 +22,3 @@ inline void ShowNumberInBox(HWND dialog, int id, int number, bool checkedWhenZer
 inline int NumberInBox(HWND dialog, int id, bool checkedWhenZero) {
     return IsChecked(dialog, id) != checkedWhenZero ? 1 : 0;
 }
-
-#endif

@@ -2,12 +2,9 @@
 // The Controls dialog: a button and the key's name per key action, a mouse and a
 // joystick field per button action, and the three switches. Built in memory at each
 // opening from the bindings of that moment; it edits the bindings model in memory.
-#ifndef VARNIX_SETUP_CONTROLS_H
-#define VARNIX_SETUP_CONTROLS_H
+#pragma once
 
 #include "platform.h"
 
 // Runs the dialog, owned by the main dialog.
 void RunControlsDialog(HWND mainDialog);
-
-#endif

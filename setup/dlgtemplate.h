@@ -9,8 +9,7 @@
 // multiple of 4 from the block's start) or null when what it would write does not
 // fit. Given a null position an operation writes nothing and returns null, so a
 // caller appends all its items and checks the last position once.
-#ifndef VARNIX_SETUP_DLGTEMPLATE_H
-#define VARNIX_SETUP_DLGTEMPLATE_H
+#pragma once
 
 #include "platform.h"
 
@@ -36,5 +35,3 @@ void SetDialogTemplateWidth(BYTE* buffer, WORD width);
 // Allocates a zero-filled template block of the given size; reports "Unable to
 // allocate memory" through ReportFatal when it cannot.
 HGLOBAL AllocateTemplateBlock(SIZE_T bytes);
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The game's command line, built from the main dialog by Save+Run, and the game's
 // detached start.
-#ifndef VARNIX_SETUP_LAUNCH_H
-#define VARNIX_SETUP_LAUNCH_H
+#pragma once
 
 #include "platform.h"
 
@@ -16,5 +15,3 @@ void BuildLaunchCommandLine(HWND mainDialog);
 // Starts the game with LaunchCommandLine as a detached process and lets it go at once;
 // a game that cannot be started is not reported.
 void StartGame();
-
-#endif

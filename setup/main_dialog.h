@@ -2,8 +2,7 @@
 // The program's entry and its main dialog (resource 1001): resolution, display,
 // sound, heap size, the rendering plug-in, the parameters and the buttons that open
 // the other dialogs.
-#ifndef VARNIX_SETUP_MAIN_DIALOG_H
-#define VARNIX_SETUP_MAIN_DIALOG_H
+#pragma once
 
 #include "platform.h"
 
@@ -13,5 +12,3 @@ int SetupMain(HINSTANCE instance);
 // Runs the dialog with the stored settings. Returns 1 for Save+Run, 0 for Save+Exit
 // and Exit, -1 when the dialog could not be created.
 INT_PTR RunMainDialog();
-
-#endif

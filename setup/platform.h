@@ -3,10 +3,7 @@
 // the real API; the native test build puts our model of these calls
 // (tests/win32_model/) on its include path in its place, so the same sources build
 // and the unit tests drive the real dialog procedures.
-#ifndef VARNIX_SETUP_PLATFORM_H
-#define VARNIX_SETUP_PLATFORM_H
+#pragma once
 
 #include <windows.h>
 #include <commctrl.h>
-
-#endif

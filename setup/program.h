@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // What every part of the program shares: its instance and the one message it ever
 // shows, which ends it.
-#ifndef VARNIX_SETUP_PROGRAM_H
-#define VARNIX_SETUP_PROGRAM_H
+#pragma once
 
 #include "platform.h"
 
@@ -12,5 +11,3 @@ extern HINSTANCE ProgramInstance;
 // Shows a formatted message (at most 1023 characters) in a message box captioned
 // "Error" and ends the program with exit status 1.
 [[noreturn]] void ReportFatal(const char* format, ...);
-
-#endif

@@ -3,8 +3,7 @@
 // plug-in, its discovery and release, and the registry key of its options.
 // The interface itself, the one plug-in authors build against, is
 // sdk/varnix_plugin.h.
-#ifndef VARNIX_SETUP_RENDERERS_H
-#define VARNIX_SETUP_RENDERERS_H
+#pragma once
 
 #include "platform.h"
 #include "varnix_plugin.h"
@@ -39,5 +38,3 @@ constexpr int RendererKeyPathSize = 256;
 // of name. Returns false when the path would not fit; such a plug-in is not listed.
 bool FormatRendererKeyPath(char (&path)[RendererKeyPathSize], const char* name,
                            std::size_t nameLength);
-
-#endif

@@ -2,8 +2,7 @@
 // The main dialog's resolution combo box: the offered resolutions, and the stored
 // width and height shown as a list entry or as the combo's own text and read back
 // from either.
-#ifndef VARNIX_SETUP_RESOLUTION_H
-#define VARNIX_SETUP_RESOLUTION_H
+#pragma once
 
 #include "settings.h"
 
@@ -11,5 +10,3 @@
 void FillResolutionList(HWND combo);
 void LoadResolution(HWND combo, SettingsKey key);
 void SaveResolution(HWND combo, SettingsKey key);
-
-#endif

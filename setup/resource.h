@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Resource and control ids of the setup program. Shared by the resource script
 // and the C++ sources, so it holds preprocessor definitions only.
-#ifndef VARNIX_SETUP_RESOURCE_H
-#define VARNIX_SETUP_RESOURCE_H
+#pragma once
 
 #define IDI_SETUP 1000
 #define IDD_MAIN 1001
@@ -53,5 +52,3 @@
 
 // Select Key dialog (built in memory): the key at layout index i is 1000 + i
 #define IDC_PICKER_KEY_FIRST 1000
-
-#endif

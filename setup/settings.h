@@ -2,8 +2,7 @@
 // The settings store: every value the setup program keeps, in the registry below
 // HKEY_CURRENT_USER. Reads that fail yield the caller's default; writes that fail
 // are ignored. Keys are opened and closed within one load or save.
-#ifndef VARNIX_SETUP_SETTINGS_H
-#define VARNIX_SETUP_SETTINGS_H
+#pragma once
 
 #include "platform.h"
 
@@ -27,5 +26,3 @@ void ReadStringSetting(SettingsKey key, const char* name, char* destination, DWO
 bool StoredTextTooLong(SettingsKey key, const char* name, DWORD size);
 LONG WriteDwordSetting(SettingsKey key, const char* name, int value);
 LONG WriteStringSetting(SettingsKey key, const char* name, const char* text);
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Dialog templates built in memory from rows of items, in a block of global memory
 // that a modal dialog of the program runs from.
-#ifndef VARNIX_SETUP_TEMPLATE_BLOCK_H
-#define VARNIX_SETUP_TEMPLATE_BLOCK_H
+#pragma once
 
 #include "platform.h"
 
@@ -52,5 +51,3 @@ void FinishTemplate(TemplateBlock& block, WORD height);
 // the block when the dialog has ended. Returns the dialog's result, -1 when the
 // dialog could not be created.
 INT_PTR RunTemplateDialog(HGLOBAL block, HWND owner, DLGPROC proc);
-
-#endif

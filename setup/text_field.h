@@ -2,8 +2,7 @@
 // Edit fields that show a stored text. A field shows at most 255 characters; a longer
 // stored text cannot be shown, and saving must not replace it with what the field
 // shows instead unless the user has changed the field.
-#ifndef VARNIX_SETUP_TEXT_FIELD_H
-#define VARNIX_SETUP_TEXT_FIELD_H
+#pragma once
 
 #include "settings.h"
 
@@ -18,5 +17,3 @@ void LoadTextField(HWND dialog, int id, SettingsKey key, const char* name, const
 // through stored, a key open for reading or null) is longer than the field could show
 // and the user has not changed the field: that text is then left as it is.
 void SaveTextField(HWND dialog, int id, SettingsKey key, SettingsKey stored, const char* name);
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The main dialog's tooltips: one tooltip control, owned by the main dialog, that
 // shows a one-line description while the pointer rests over a described control.
-#ifndef VARNIX_SETUP_TOOLTIPS_H
-#define VARNIX_SETUP_TOOLTIPS_H
+#pragma once
 
 #include "platform.h"
 
@@ -19,5 +18,3 @@ extern const TooltipRow TooltipTable[];
 // Creates the tooltip control and registers every described control; without the
 // tooltip control the dialog simply has no tips.
 void CreateTooltips(HWND mainDialog);
-
-#endif

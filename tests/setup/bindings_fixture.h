@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Each test of the bindings starts from an empty host and the built-in bindings,
 // whatever an earlier test loaded or picked: the model is program-wide.
-#ifndef VARNIX_TESTS_SETUP_BINDINGS_FIXTURE_H
-#define VARNIX_TESTS_SETUP_BINDINGS_FIXTURE_H
+#pragma once
 
 #include "host_fixture.h"
 
@@ -16,5 +15,3 @@ class BindingsTest : public HostTest {
         LoadBindings(nullptr);
     }
 };
-
-#endif

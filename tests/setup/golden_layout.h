@@ -4,8 +4,7 @@
 //   ID CLASS STYLE X Y CX CY "TEXT"
 // with the dialog itself first (id "dialog", class "#32770", its caption), then its
 // controls in tab order; positions and sizes in dialog units, texts as shown.
-#ifndef VARNIX_TESTS_SETUP_GOLDEN_LAYOUT_H
-#define VARNIX_TESTS_SETUP_GOLDEN_LAYOUT_H
+#pragma once
 
 #include "host.h"
 
@@ -73,5 +72,3 @@ inline void ExpectLayout(const host::DialogInfo& dialog, const std::string& name
 }
 
 } // namespace golden
-
-#endif

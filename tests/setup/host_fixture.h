@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The fixture of every setup test: a fresh host model per test, and checks that the
 // test used it up (no user waiting for a dialog that never opened, no key left open).
-#ifndef VARNIX_TESTS_SETUP_HOST_FIXTURE_H
-#define VARNIX_TESTS_SETUP_HOST_FIXTURE_H
+#pragma once
 
 #include "host.h"
 
@@ -25,5 +24,3 @@ class HostTest : public ::testing::Test {
 inline std::string ReportedFatally(const std::string& text) {
     return "MessageBoxA \\[Error\\] no owner, type 0x0: " + text + "\n";
 }
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Runs the real main dialog under a test user.
-#ifndef VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H
-#define VARNIX_TESTS_SETUP_MAIN_DIALOG_FIXTURE_H
+#pragma once
 
 #include "host_fixture.h"
 #include "launch.h"
@@ -27,5 +26,3 @@ class MainDialogTest : public HostTest {
         return host::GetDword(MainKeyPath, name);
     }
 };
-
-#endif

@@ -2,8 +2,7 @@
 // In-process rendering plug-ins for the unit tests: library files whose export,
 // cleanup, loading and unloading append to one event list, so a test reads the
 // whole order of what the setup program did with them.
-#ifndef VARNIX_TESTS_SETUP_RENDERER_FIXTURE_H
-#define VARNIX_TESTS_SETUP_RENDERER_FIXTURE_H
+#pragma once
 
 #include "host.h"
 #include "host_fixture.h"
@@ -131,5 +130,3 @@ class RendererTest : public HostTest {
 };
 
 } // namespace renderer_test
-
-#endif

@@ -3,8 +3,7 @@
 // of Win32 and for Windows, where they run under Wine in the end-to-end run. Both
 // builds use this small layer (there is no GoogleTest for the Windows targets), so
 // the model and the real platform answer the very same cases.
-#ifndef VARNIX_TESTS_WIN32_MODEL_CALLS_CHECK_H
-#define VARNIX_TESTS_WIN32_MODEL_CALLS_CHECK_H
+#pragma once
 
 #include <windows.h>
 
@@ -54,6 +53,4 @@ extern const char* const RunsOn;                  // "model" or "windows"
 #define KNOWN_DIFFERENCE(onModel, onWindows) (onWindows)
 #else
 #define KNOWN_DIFFERENCE(onModel, onWindows) (onModel)
-#endif
-
 #endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Our model of the common controls the setup program uses: the tooltip window.
-#ifndef VARNIX_TESTS_WIN32_MODEL_COMMCTRL_H
-#define VARNIX_TESTS_WIN32_MODEL_COMMCTRL_H
+#pragma once
 
 #include <windows.h>
 
@@ -24,5 +23,3 @@ struct TOOLINFOA {
 };
 
 void InitCommonControls();
-
-#endif

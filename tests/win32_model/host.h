@@ -4,8 +4,7 @@
 // templates (resources or in-memory), and a record of what the program showed or
 // started. A modal dialog runs its WM_INITDIALOG and then hands itself to the next
 // queued "user", a test function that acts on it as a person would.
-#ifndef VARNIX_TESTS_WIN32_MODEL_HOST_H
-#define VARNIX_TESTS_WIN32_MODEL_HOST_H
+#pragma once
 
 #include <windows.h>
 #include <commctrl.h>
@@ -201,5 +200,3 @@ struct CreatedWindow {
 std::vector<CreatedWindow> CreatedWindows();
 
 } // namespace host
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Internal to the model: the state behind windows.h, commctrl.h and host.h, shared
 // by its sources.
-#ifndef VARNIX_TESTS_WIN32_MODEL_MODEL_H
-#define VARNIX_TESTS_WIN32_MODEL_MODEL_H
+#pragma once
 
 #include "ascii.h"
 #include "host.h"
@@ -121,5 +120,3 @@ bool ClickButton(HostWindow* control);          // false when the control is not
 std::string ClassOf(const HostWindow* window);  // className in capitals for the predefined
 
 } // namespace hostmodel
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Writes dialog template bytes by hand, independently of the program's builder, for
 // tests of the model's parser, of the builder itself and of the calls on dialogs.
-#ifndef VARNIX_TESTS_WIN32_MODEL_TEMPLATE_WRITER_H
-#define VARNIX_TESTS_WIN32_MODEL_TEMPLATE_WRITER_H
+#pragma once
 
 #include <windows.h>
 
@@ -70,5 +69,3 @@ inline TemplateWriter PlainDialog(WORD items) {
     w.Text("MS Shell Dlg");
     return w;
 }
-
-#endif

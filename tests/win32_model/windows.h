@@ -4,8 +4,7 @@
 // the program needs of each call; every name has the meaning the program relies on
 // under Windows. The behaviour lives in the model's sources; tests reach the model
 // behind it through host.h. The common controls the program uses are in commctrl.h.
-#ifndef VARNIX_TESTS_WIN32_MODEL_WINDOWS_H
-#define VARNIX_TESTS_WIN32_MODEL_WINDOWS_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -240,5 +239,3 @@ BOOL GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int length, LPWSTR wide,
                         int wideUnits);
-
-#endif

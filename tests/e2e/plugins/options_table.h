@@ -3,8 +3,7 @@
  * negative default, and string options. The unit tests publish the same table, so
  * that both show the Advanced Settings dialog of tests/golden/advanced_settings.layout.
  * Written in C, like the plug-in. */
-#ifndef VARNIX_TESTS_E2E_PLUGINS_OPTIONS_TABLE_H
-#define VARNIX_TESTS_E2E_PLUGINS_OPTIONS_TABLE_H
+#pragma once
 
 #include "varnix_plugin.h"
 
@@ -15,5 +14,3 @@ static const RendererOption OptionsPluginTable[] = {
     {"Palette", 0, (INT_PTR) "default", 1},
     {NULL, 0, 0, 0},
 };
-
-#endif

@@ -2,8 +2,7 @@
 // Lets the end-to-end tests watch a test plug-in: each event is appended as one
 // line to "plugins.log" in the current directory. Kernel calls only, so it is safe
 // from DllMain.
-#ifndef VARNIX_TESTS_E2E_PLUGINS_PLUGIN_LOG_H
-#define VARNIX_TESTS_E2E_PLUGINS_PLUGIN_LOG_H
+#pragma once
 
 #include <windows.h>
 
@@ -22,5 +21,3 @@ inline void AppendPluginLog(const char* plugin, const char* event) {
     WriteFile(file, "\n", 1, &written, nullptr);
     CloseHandle(file);
 }
-
-#endif
