@@ -4,8 +4,9 @@
  *
  * An LMPZ archive holds the lumps of a WAD file (the lump-archive format of the game's
  * data, whose files begin with "IWAD" or "PWAD"), in the same order and under the same
- * names, each lump compressed on its own with a small LZ codec. docs/lmpz-format.md
- * describes the layout byte by byte.
+ * names, each lump compressed on its own with a small LZ codec. The format document,
+ * /usr/share/doc/liblmpz-dev/lmpz-format.md (docs/lmpz-format.md in the sources),
+ * describes it byte by byte.
  *
  * This header is all a program needs: it includes only <stddef.h> and <stdint.h> and
  * compiles as C99 and as C++. Link with -llmpz (pkg-config lmpz, or the CMake target
