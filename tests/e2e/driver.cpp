@@ -39,8 +39,9 @@ struct Session {
 int ParseNumber(const char* text) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0')
+    if (*text == '\0' || *end != '\0') {
         Fail("not a number: \"%s\"", text);
+    }
     return static_cast<int>(value);
 }
 
@@ -48,8 +49,9 @@ int ParseNumber(const char* text) {
 template <typename Condition> bool WaitUntil(DWORD timeoutMs, Condition ready) {
     const DWORD start = GetTickCount();
     while (!ready()) {
-        if (GetTickCount() - start >= timeoutMs)
+        if (GetTickCount() - start >= timeoutMs) {
             return false;
+        }
         Sleep(10);
     }
     return true;
@@ -59,8 +61,9 @@ template <typename Condition> bool WaitUntil(DWORD timeoutMs, Condition ready) {
 LRESULT SendQuick(const Session& session, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, session.timeoutMs,
-                             &result))
+                             &result)) {
         Fail("no answer to message 0x%x", message);
+    }
     return static_cast<LRESULT>(result);
 }
 
@@ -109,27 +112,31 @@ void SendAsUser(const Session& session, HWND window, UINT message, WPARAM wParam
     static PendingMessage pending;
     pending = {window, message, wParam, lParam};
     HANDLE thread = CreateThread(nullptr, 0, SendFromThread, &pending, 0, nullptr);
-    if (thread == nullptr)
+    if (thread == nullptr) {
         Fail("cannot start a thread");
+    }
     const bool handled = WaitUntil(session.timeoutMs, [&] {
         return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0 || !IsWindow(session.dialog) ||
                OwnedDialog(session.dialog) != nullptr;
     });
     CloseHandle(thread);
-    if (!handled)
+    if (!handled) {
         Fail("the program did not handle message 0x%x in time", message);
+    }
 }
 
 HWND CurrentDialog(const Session& session) {
-    if (session.dialog == nullptr)
+    if (session.dialog == nullptr) {
         Fail("no dialog chosen: use find first");
+    }
     return session.dialog;
 }
 
 HWND Control(const Session& session, const char* idText) {
     HWND control = GetDlgItem(CurrentDialog(session), ParseNumber(idText));
-    if (control == nullptr)
+    if (control == nullptr) {
         Fail("the dialog has no control %s", idText);
+    }
     return control;
 }
 
@@ -160,8 +167,9 @@ void Click(const Session& session, HWND button) {
 }
 
 void WaitGone(const Session& session) {
-    if (!WaitUntil(session.timeoutMs, [&] { return !IsWindow(session.dialog); }))
+    if (!WaitUntil(session.timeoutMs, [&] { return !IsWindow(session.dialog); })) {
         Fail("the dialog is still open");
+    }
 }
 
 void RunTimeout(Session& session, char** arguments) {
@@ -170,15 +178,17 @@ void RunTimeout(Session& session, char** arguments) {
 
 void RunFind(Session& session, char** arguments) {
     HWND found = nullptr;
-    if (!WaitUntil(session.timeoutMs, [&] { return (found = VisibleDialog(arguments[0])); }))
+    if (!WaitUntil(session.timeoutMs, [&] { return (found = VisibleDialog(arguments[0])); })) {
         Fail("no dialog \"%s\" showed", arguments[0]);
+    }
     session.dialog = found;
 }
 
 void RunDismiss(Session& session, char** arguments) {
     Session nested{VisibleDialog(arguments[0]), session.timeoutMs};
-    if (nested.dialog == nullptr)
+    if (nested.dialog == nullptr) {
         return;
+    }
     Click(nested, Control(nested, arguments[1]));
     WaitGone(nested);
 }
@@ -203,8 +213,9 @@ void RunSetText(Session& session, char** arguments) {
 void RunType(Session& session, char** arguments) {
     HWND edit = EditField(Control(session, arguments[0]));
     SendQuick(session, edit, EM_SETSEL, 0, -1);
-    for (const char* key = arguments[1]; *key != '\0'; ++key)
+    for (const char* key = arguments[1]; *key != '\0'; ++key) {
         SendQuick(session, edit, WM_CHAR, static_cast<unsigned char>(*key), 1);
+    }
 }
 
 void RunGetCheck(Session& session, char** arguments) {
@@ -218,8 +229,9 @@ void RunCheck(Session& session, char** arguments) {
     HWND button = Control(session, arguments[0]);
     const int wanted = ParseNumber(arguments[1]);
     for (int clicks = 0; clicks < 3; ++clicks) {
-        if (SendQuick(session, button, BM_GETCHECK, 0, 0) == wanted)
+        if (SendQuick(session, button, BM_GETCHECK, 0, 0) == wanted) {
             return;
+        }
         Click(session, button);
     }
     Fail("control %s does not reach check state %d", arguments[0], wanted);
@@ -236,8 +248,9 @@ std::string ComboItem(const Session& session, HWND combo, LRESULT item) {
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(&wide[0]),
-                             SMTO_NORMAL, session.timeoutMs, &copied))
+                             SMTO_NORMAL, session.timeoutMs, &copied)) {
         Fail("no answer to CB_GETLBTEXT");
+    }
     std::string text(wide.size() * 2, '\0');
     const int bytes =
         WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(copied), &text[0],
@@ -268,8 +281,9 @@ void RunComboSel(Session& session, char** arguments) {
 void RunComboSelect(Session& session, char** arguments) {
     HWND combo = Control(session, arguments[0]);
     const int item = ParseNumber(arguments[1]);
-    if (SendQuick(session, combo, CB_SETCURSEL, item, 0) != item)
+    if (SendQuick(session, combo, CB_SETCURSEL, item, 0) != item) {
         Fail("control %s has no entry %d", arguments[0], item);
+    }
     const WPARAM command = MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE);
     SendAsUser(session, session.dialog, WM_COMMAND, command, reinterpret_cast<LPARAM>(combo));
 }
@@ -284,8 +298,9 @@ INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) {
 RECT DialogBaseUnits() {
     HWND probe =
         CreateDialogA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), nullptr, IgnoreMessages);
-    if (probe == nullptr)
+    if (probe == nullptr) {
         Fail("cannot create the measuring dialog");
+    }
     RECT units{0, 0, 4, 8};
     MapDialogRect(probe, &units);
     DestroyWindow(probe);
@@ -296,8 +311,9 @@ RECT DialogBaseUnits() {
 int ToDialogUnits(int pixels, int base, int per) {
     const int nearest = MulDiv(pixels, per, base);
     for (int candidate = nearest - 1; candidate <= nearest + 1; ++candidate) {
-        if (MulDiv(candidate, base, per) == pixels)
+        if (MulDiv(candidate, base, per) == pixels) {
             return candidate;
+        }
     }
     return nearest;
 }
@@ -386,8 +402,9 @@ HWND ShownTooltip(HWND owner) {
 void RunTooltip(Session& session, char** arguments) {
     const DWORD waitMs = static_cast<DWORD>(ParseNumber(arguments[0]));
     HWND tip = nullptr;
-    if (WaitUntil(waitMs, [&] { return (tip = ShownTooltip(CurrentDialog(session))); }))
+    if (WaitUntil(waitMs, [&] { return (tip = ShownTooltip(CurrentDialog(session))); })) {
         std::printf("%s\n", TextOf(session, tip).c_str());
+    }
 }
 
 struct Command {
@@ -421,15 +438,17 @@ const Command kCommands[] = {
 
 [[noreturn]] void Usage() {
     std::fputs("usage: e2e-driver COMMAND [ARGUMENT]... [COMMAND [ARGUMENT]...]...\n", stderr);
-    for (const Command* command = kCommands; command->name != nullptr; ++command)
+    for (const Command* command = kCommands; command->name != nullptr; ++command) {
         std::fprintf(stderr, "  %s %s\n", command->name, command->help);
+    }
     std::exit(2);
 }
 
 const Command& CommandNamed(const char* name) {
     for (const Command* command = kCommands; command->name != nullptr; ++command) {
-        if (std::strcmp(command->name, name) == 0)
+        if (std::strcmp(command->name, name) == 0) {
             return *command;
+        }
     }
     Usage();
 }
@@ -439,13 +458,15 @@ const Command& CommandNamed(const char* name) {
 int main(int argc, char** argv) {
     // Plain "\n" line ends, so the shell side compares texts without stripping.
     _setmode(_fileno(stdout), _O_BINARY);
-    if (argc < 2)
+    if (argc < 2) {
         Usage();
+    }
     Session session;
     for (int next = 1; next < argc;) {
         const Command& command = CommandNamed(argv[next]);
-        if (next + command.argumentCount >= argc)
+        if (next + command.argumentCount >= argc) {
             Fail("%s needs %d argument(s)", command.name, command.argumentCount);
+        }
         command.run(session, argv + next + 1);
         std::fflush(stdout);
         next += 1 + command.argumentCount;

@@ -19,13 +19,15 @@ void AppendCommandLine() {
     static const char kLog[] = "varnix-cmdline.txt";
     static const char kPartial[] = "varnix-cmdline.part";
     FILE* partial = std::fopen(kPartial, "wb");
-    if (partial == nullptr)
+    if (partial == nullptr) {
         return;
+    }
     if (FILE* log = std::fopen(kLog, "rb")) {
         char buffer[4096];
         size_t length;
-        while ((length = std::fread(buffer, 1, sizeof buffer, log)) > 0)
+        while ((length = std::fread(buffer, 1, sizeof buffer, log)) > 0) {
             std::fwrite(buffer, 1, length, partial);
+        }
         std::fclose(log);
     }
     std::fprintf(partial, "%s\n", GetCommandLineA());
@@ -35,12 +37,14 @@ void AppendCommandLine() {
 
 void LingerThenMarkFinished() {
     const char* linger = std::getenv("VARNIX_STUB_LINGER_MS");
-    if (linger == nullptr)
+    if (linger == nullptr) {
         return;
+    }
     Sleep(static_cast<DWORD>(std::strtoul(linger, nullptr, 10)));
     FILE* marker = std::fopen("varnix-finished", "wb");
-    if (marker != nullptr)
+    if (marker != nullptr) {
         std::fclose(marker);
+    }
 }
 
 } // namespace

@@ -50,22 +50,27 @@ TEST_F(BindingsTest, TablesHoldTheActionsAndDefaultsInOrder) {
         EXPECT_EQ(KeyActionTable[k].defaultKey, BuiltInKeyCodes[k]) << KeyActions[k];
     }
     ASSERT_EQ(ButtonActions.size(), static_cast<size_t>(ButtonActionCount));
-    for (int k = 0; k < ButtonActionCount; ++k)
+    for (int k = 0; k < ButtonActionCount; ++k) {
         EXPECT_EQ(ButtonActionTable[k].name, ButtonActions[k]);
+    }
 }
 
 TEST_F(BindingsTest, AbsentOrEmptyKeyLoadsEveryDefault) {
     for (bool keyExists : {false, true}) {
         host::Reset();
-        if (keyExists)
+        if (keyExists) {
             host::SetDword(MainKeyPath, "ScreenWidth", 640);
+        }
         // Whatever the arrays held before, the defaults come from the tables.
-        for (int k = 0; k < KeyActionCount; ++k)
+        for (int k = 0; k < KeyActionCount; ++k) {
             KeyBindings[k] = 77;
-        for (int k = 0; k < ButtonActionCount; ++k)
+        }
+        for (int k = 0; k < ButtonActionCount; ++k) {
             MouseButtonBindings[k] = JoystickButtonBindings[k] = 77;
-        for (int& value : Switches)
+        }
+        for (int& value : Switches) {
             value = 77;
+        }
 
         LoadFromMainKey();
 
@@ -94,8 +99,9 @@ const std::vector<StoredValue> EveryBindingValue = {
 };
 
 void StoreEveryBindingValue() {
-    for (const StoredValue& stored : EveryBindingValue)
+    for (const StoredValue& stored : EveryBindingValue) {
         host::SetDword(MainKeyPath, stored.name, static_cast<DWORD>(stored.value));
+    }
 }
 
 TEST_F(BindingsTest, StoredValuesLoadAsTheyAre) {
@@ -123,12 +129,14 @@ TEST_F(BindingsTest, ValueOfAnotherTypeLoadsTheDefault) {
 TEST_F(BindingsTest, SavingTheDefaultsWritesNoButtonThatIsNotOffered) {
     SaveToMainKey();
     std::vector<std::string> expected;
-    for (const std::string& action : KeyActions)
+    for (const std::string& action : KeyActions) {
         expected.push_back("key_" + action);
+    }
     for (const char* name :
          {"mouseb_fire", "joyb_fire", "mouseb_forward", "mouseb_strafe", "joyb_strafe",
-          "mouseb_use", "joyb_use", "joyb_run", "use_mouse", "use_joystick", "DigiJoy"})
+          "mouseb_use", "joyb_use", "joyb_run", "use_mouse", "use_joystick", "DigiJoy"}) {
         expected.push_back(name);
+    }
     EXPECT_EQ(host::ValueNames(MainKeyPath), expected);
     EXPECT_FALSE(host::GetValue(MainKeyPath, "mouseb_run"));
     EXPECT_FALSE(host::GetValue(MainKeyPath, "joyb_forward"));
@@ -145,18 +153,20 @@ TEST_F(BindingsTest, LoadThenSaveGivesBackWhatWasStored) {
     StoreEveryBindingValue();
     LoadFromMainKey();
     SaveToMainKey(); // over the stored values: the -2 ones must survive untouched
-    for (const StoredValue& stored : EveryBindingValue)
+    for (const StoredValue& stored : EveryBindingValue) {
         EXPECT_EQ(host::GetDword(MainKeyPath, stored.name), static_cast<DWORD>(stored.value))
             << stored.name;
+    }
 
     host::Reset();
     SaveToMainKey();
     for (const StoredValue& stored : EveryBindingValue) {
-        if (stored.value == ButtonNotOffered)
+        if (stored.value == ButtonNotOffered) {
             EXPECT_FALSE(host::GetValue(MainKeyPath, stored.name)) << stored.name;
-        else
+        } else {
             EXPECT_EQ(host::GetDword(MainKeyPath, stored.name), static_cast<DWORD>(stored.value))
                 << stored.name;
+        }
     }
 }
 

@@ -33,8 +33,9 @@ host::DialogInfo DescribeControlsDialog() {
 std::vector<int> FieldIds(const host::DialogInfo& dialog) {
     std::vector<int> ids;
     for (const host::Control& control : dialog.controls) {
-        if (control.className == "EDIT")
+        if (control.className == "EDIT") {
             ids.push_back(control.id);
+        }
     }
     return ids;
 }
@@ -77,8 +78,9 @@ TEST_F(ControlsTest, OpensFilledWithTheBindings) {
         EXPECT_EQ(info.controls.size(), 42u);
         const char* names[] = {"F1",    "Ctrl", "Up", "Dn", "Lft",    "Rt",
                                "Shift", "Alt",  ",",  ".",  "Unknown"};
-        for (int k = 0; k < 11; ++k)
+        for (int k = 0; k < 11; ++k) {
             EXPECT_EQ(host::Text(dialog, 1001 + 2 * k), names[k]) << "key action " << k;
+        }
         const std::vector<std::pair<int, std::string>> fields = {
             {1100, "0"}, {1101, "-1"}, {1102, "2"}, {1103, "3"},
             {1200, "0"}, {1202, "1"},  {1203, "3"}, {1204, "2"}};
@@ -126,12 +128,14 @@ TEST_P(ControlsFieldTest, ClosingStoresTheFieldWithinItsRange) {
     for (bool escape : {false, true}) { // Escape stores exactly as "&Close" does
         BindingOfField(c.id) = c.before;
         RunControls([&](HWND dialog) {
-            if (c.typed)
+            if (c.typed) {
                 host::Type(dialog, c.id, c.typed);
-            if (escape)
+            }
+            if (escape) {
                 host::PressEscape(dialog);
-            else
+            } else {
                 host::Click(dialog, IDOK);
+            }
         });
         EXPECT_EQ(BindingOfField(c.id), c.after) << (escape ? "Escape" : "&Close");
     }
@@ -150,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ControlsFieldTest,
 TEST_F(ControlsTest, ButtonsNotOfferedHaveNoFieldAndStayNotOffered) {
     MouseButtonBindings[0] = ButtonNotOffered;
     RunControls([](HWND dialog) {
-        for (const host::Control& control : host::Describe(dialog).controls)
+        for (const host::Control& control : host::Describe(dialog).controls) {
             EXPECT_NE(control.id, 1100);
+        }
         EXPECT_EQ(host::Describe(dialog).controls.size(), 41u);
         host::PressEscape(dialog);
     });
@@ -179,8 +184,9 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
         Switches[UseJoystick] = c.useJoystick;
         Switches[DigitalJoystick] = c.digital;
         RunControls([&](HWND dialog) {
-            if (c.clicked)
+            if (c.clicked) {
                 host::Click(dialog, c.clicked);
+            }
             host::PressEnter(dialog);
         });
         EXPECT_EQ(Switches[UseMouse], c.afterUseMouse) << "clicked " << c.clicked;
@@ -193,9 +199,10 @@ TEST_F(ControlsTest, SwitchBoxesStoreTheirStateOnClosing) {
 // the picker, the host would fail the test for the dialog that has no user.
 TEST_F(ControlsTest, CommandsOfOtherControlsAreIgnored) {
     RunControls([](HWND dialog) {
-        for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103})
+        for (int id : {0, 999, 1001, 1021, 1022, 1023, 1100, 1200, 101, 102, 103}) {
             EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0), FALSE)
                 << "control " << id;
+        }
         // A key button's other notifications, and the fields' EN_CHANGE (0x300).
         EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, 1), 0), FALSE);
         EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1100, 0x300), 0), FALSE);

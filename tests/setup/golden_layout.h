@@ -24,8 +24,9 @@ inline std::vector<std::string> ReadLayout(const std::string& name) {
     EXPECT_TRUE(file) << "cannot read " << path;
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line[0] != '#')
+        if (!line.empty() && line[0] != '#') {
             lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -36,8 +37,9 @@ inline std::string PlatformClassName(const std::string& className) {
     static const char* const spellings[][2] = {
         {"BUTTON", "Button"}, {"EDIT", "Edit"}, {"STATIC", "Static"}, {"COMBOBOX", "ComboBox"}};
     for (const auto& spelling : spellings) {
-        if (className == spelling[0])
+        if (className == spelling[0]) {
             return spelling[1];
+        }
     }
     return className;
 }
@@ -66,8 +68,9 @@ inline std::vector<std::string> LayoutOf(const host::DialogInfo& dialog) {
 inline void ExpectLayout(const host::DialogInfo& dialog, const std::string& name) {
     const std::vector<std::string> expected = ReadLayout(name);
     const std::vector<std::string> shown = LayoutOf(dialog);
-    for (size_t line = 0; line < expected.size() && line < shown.size(); ++line)
+    for (size_t line = 0; line < expected.size() && line < shown.size(); ++line) {
         EXPECT_EQ(shown[line], expected[line]) << name << ".layout, window " << line;
+    }
     EXPECT_EQ(shown.size(), expected.size()) << name << ".layout: lines";
 }
 

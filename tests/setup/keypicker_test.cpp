@@ -60,15 +60,17 @@ TEST_F(KeyPickerTest, EveryKeyPicksTheKeyItNames) {
 TEST_F(KeyPickerTest, RowsDoNotOverlapAndAllEndAtTheRightEdge) {
     const host::DialogInfo dialog = DescribeKeyPicker();
     std::map<int, std::vector<host::Control>> rows;
-    for (const host::Control& item : dialog.controls)
+    for (const host::Control& item : dialog.controls) {
         rows[item.y].push_back(item);
+    }
     EXPECT_EQ(rows.size(), 5u);
     int expectedTop = 4;
     for (const auto& [top, keys] : rows) {
         EXPECT_EQ(top, expectedTop);
         expectedTop += 18;
-        for (size_t i = 1; i < keys.size(); ++i)
+        for (size_t i = 1; i < keys.size(); ++i) {
             EXPECT_GE(keys[i].x, keys[i - 1].x + keys[i - 1].cx + 4) << keys[i].text;
+        }
         const host::Control& last = keys.back(); // appended from left to right
         EXPECT_EQ(last.x + last.cx, 396) << "row at " << top;
     }

@@ -30,8 +30,9 @@ std::string NodeName(int node) {
 std::vector<int> CheckedFlagButtons(HWND dialog) {
     std::vector<int> checked;
     for (int id : FlagButtonIds) {
-        if (host::IsChecked(dialog, id))
+        if (host::IsChecked(dialog, id)) {
             checked.push_back(id);
+        }
     }
     return checked;
 }
@@ -45,14 +46,16 @@ class NetgameDialog : public HostTest {
         host::QueueUser([this, count = netgameUsers.size()](HWND dialog) {
             mainDialog = dialog;
             for (size_t opening = 0; opening < count; ++opening) {
-                if (opening > 0)
+                if (opening > 0) {
                     host::Click(dialog, IDC_NETGAME); // unchecks: opens nothing
+                }
                 host::Click(dialog, IDC_NETGAME);
             }
             host::Click(dialog, IDCANCEL);
         });
-        for (host::User& user : netgameUsers)
+        for (host::User& user : netgameUsers) {
             host::QueueUser(std::move(user));
+        }
         EXPECT_EQ(SetupMain(nullptr), 0);
     }
 
@@ -68,8 +71,9 @@ TEST_F(NetgameDialog, WithoutAKeyShowsTheDefaultsAndOkWritesThemAll) {
         EXPECT_EQ(host::Text(dialog, IDC_PLAYER), "1");
         EXPECT_EQ(host::Text(dialog, IDC_NUM_PLAYERS), "2");
         EXPECT_EQ(host::Text(dialog, IDC_PORT), "1638");
-        for (int id : NodeIds)
+        for (int id : NodeIds) {
             EXPECT_EQ(host::Text(dialog, id), "") << id;
+        }
         EXPECT_EQ(CheckedFlagButtons(dialog), std::vector<int>{IDC_COOPERATIVE});
         host::Click(dialog, IDOK);
     });
@@ -77,15 +81,17 @@ TEST_F(NetgameDialog, WithoutAKeyShowsTheDefaultsAndOkWritesThemAll) {
     EXPECT_TRUE(host::KeyExists(MainKeyPath));
     EXPECT_EQ(host::ValueNames(MainKeyPath), std::vector<std::string>{});
     std::vector<std::string> expectedOrder = {"NumPlayers", "Player", "Port"};
-    for (int node = 0; node < 7; ++node)
+    for (int node = 0; node < 7; ++node) {
         expectedOrder.push_back(NodeName(node));
+    }
     expectedOrder.push_back("Flags");
     EXPECT_EQ(host::ValueNames(NetgameKeyPath), expectedOrder);
     EXPECT_EQ(Stored("NumPlayers"), 2u);
     EXPECT_EQ(Stored("Player"), 1u);
     EXPECT_EQ(Stored("Port"), 1638u);
-    for (int node = 0; node < 7; ++node)
+    for (int node = 0; node < 7; ++node) {
         EXPECT_EQ(host::GetString(NetgameKeyPath, NodeName(node)), "") << node;
+    }
     EXPECT_EQ(Stored("Flags"), 0u);
 }
 
@@ -93,25 +99,28 @@ TEST_F(NetgameDialog, ShowsStoredValuesInTheirFieldsAndSavesThemBackUnchanged) {
     host::SetDword(NetgameKeyPath, "NumPlayers", 12);
     host::SetDword(NetgameKeyPath, "Player", 3);
     host::SetDword(NetgameKeyPath, "Port", 0xFFFFFFFF);
-    for (int node = 0; node < 7; ++node)
+    for (int node = 0; node < 7; ++node) {
         host::SetString(NetgameKeyPath, NodeName(node), "host" + std::to_string(node + 1));
+    }
 
     Run([](HWND dialog) {
         // The one-character limit holds for typing only.
         EXPECT_EQ(host::Text(dialog, IDC_NUM_PLAYERS), "12");
         EXPECT_EQ(host::Text(dialog, IDC_PLAYER), "3");
         EXPECT_EQ(host::Text(dialog, IDC_PORT), "4294967295");
-        for (int node = 0; node < 7; ++node)
+        for (int node = 0; node < 7; ++node) {
             EXPECT_EQ(host::Text(dialog, NodeIds[node]), "host" + std::to_string(node + 1));
+        }
         host::PressEnter(dialog);
     });
 
     EXPECT_EQ(Stored("NumPlayers"), 12u);
     EXPECT_EQ(Stored("Player"), 3u);
     EXPECT_EQ(Stored("Port"), 0xFFFFFFFFu);
-    for (int node = 0; node < 7; ++node)
+    for (int node = 0; node < 7; ++node) {
         EXPECT_EQ(host::GetString(NetgameKeyPath, NodeName(node)),
                   "host" + std::to_string(node + 1));
+    }
 }
 
 TEST_F(NetgameDialog, TypingIsLimitedToOneDigitForThePlayersAndDigitsForTheNumbers) {
@@ -230,13 +239,15 @@ class NetgameFlags : public NetgameDialog, public ::testing::WithParamInterface<
 
 TEST_P(NetgameFlags, AreShownAndSaved) {
     const FlagCase& flagCase = GetParam();
-    if (flagCase.stored)
+    if (flagCase.stored) {
         host::SetDword(NetgameKeyPath, "Flags", *flagCase.stored);
+    }
 
     Run([&](HWND dialog) {
         EXPECT_EQ(CheckedFlagButtons(dialog), flagCase.shown);
-        for (int id : flagCase.clicks)
+        for (int id : flagCase.clicks) {
             host::Click(dialog, id);
+        }
         host::Click(dialog, IDOK);
     });
 

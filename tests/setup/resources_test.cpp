@@ -19,8 +19,9 @@ TEST_F(ResourcesTest, DialogsAreClassicTemplatesIn8PointMsShellDlgWithoutExtende
         EXPECT_EQ(dialog.pointSize, 8) << id;
         EXPECT_EQ(dialog.font, "MS Shell Dlg") << id;
         EXPECT_FALSE(dialog.controls.empty()) << id;
-        for (const host::Control& control : dialog.controls)
+        for (const host::Control& control : dialog.controls) {
             EXPECT_EQ(control.exStyle, 0u) << id << ", control " << control.id;
+        }
     }
 }
 

@@ -19,8 +19,9 @@ class MainDialogTooltips : public HostTest {
     void RunMainDialog() {
         host::QueueUser([this](HWND dialog) {
             mainDialog = dialog;
-            for (const host::Control& control : host::Describe(dialog).controls)
+            for (const host::Control& control : host::Describe(dialog).controls) {
                 controlIds.insert(control.id);
+            }
             host::Click(dialog, IDCANCEL);
         });
         EXPECT_EQ(SetupMain(nullptr), 0);
