@@ -34,9 +34,9 @@ void Fail(std::ostream& out, const std::string& message) {
     throw RunFailed{};
 }
 
-void FailOnProblem(std::ostream& out, const std::string& problem) {
-    if (!problem.empty())
-        Fail(out, problem);
+void FailOnMessage(std::ostream& out, const std::string& message) {
+    if (!message.empty())
+        Fail(out, message);
 }
 
 int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {
@@ -49,11 +49,6 @@ int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {
         out << "Out of memory\n";
         return 1;
     }
-}
-
-void WriteOrFail(std::FILE* file, const uint8_t* bytes, size_t length, std::ostream& out) {
-    if (length > 0 && std::fwrite(bytes, 1, length, file) != length)
-        FailWriting(out);
 }
 
 void FailWriting(std::ostream& out) {

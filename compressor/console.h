@@ -4,8 +4,6 @@
 // at its first failure.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,16 +27,14 @@ void Print(std::ostream& out, const char* format, ...) LUMPRESS_PRINTF_FORMAT(2,
 struct RunFailed {};
 
 [[noreturn]] void Fail(std::ostream& out, const std::string& message);
-// Fails with `problem` as the message, unless it is empty.
-void FailOnProblem(std::ostream& out, const std::string& problem);
+// Fails with `message`, unless it is empty.
+void FailOnMessage(std::ostream& out, const std::string& message);
 
 // Runs `body` and gives the exit status: 0 when it completes, 1 when it fails (its
 // message printed by Fail) or when memory runs out.
 int ExitStatusOf(std::ostream& out, const std::function<void()>& body);
 
-// Writes `length` bytes (none is always a success) to a program's output file, or fails
-// with the one message both programs give for any failure to write their output.
-void WriteOrFail(std::FILE* file, const uint8_t* bytes, size_t length, std::ostream& out);
+// Fails with the one message both programs give for any failure to write their output.
 [[noreturn]] void FailWriting(std::ostream& out);
 
 // What main() hands a program.

@@ -7,10 +7,11 @@
 #include "file_system.h"
 #include "lmpz.h"
 #include "wad.h"
+#include "wad_lumps.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -19,46 +20,12 @@ namespace {
 // that a name in any script fits as it did in the ANSI code page); a longer name is
 // refused rather than cut.
 constexpr size_t kNameBufferSize = 256;
-// The stored data of an archive begins after its 12-byte header, which is written last.
-constexpr int64_t kArchiveDataStart = 12;
 
 bool IsFastOption(const std::string& argument) {
     static const char kOption[] = "-fast";
     return argument.size() == sizeof kOption - 1 &&
            std::equal(argument.begin(), argument.end(), kOption,
                       [](char a, char b) { return AsciiLower(a) == b; });
-}
-
-// Where the arguments put the input, the output and the option. The option may stand
-// first, between the names or last; a second "-fast" is a name.
-struct Arguments {
-    std::string input;
-    std::string output;
-    bool fast = false;
-    bool countWrong = false; // no argument left for the output name, or one left over
-    int threads = 0;         // one per core
-};
-
-Arguments ParseArguments(const std::vector<std::string>& arguments) {
-    Arguments parsed;
-    size_t next = 0;
-    const auto takeOption = [&] {
-        if (next < arguments.size() && !parsed.fast && IsFastOption(arguments[next])) {
-            parsed.fast = true;
-            ++next;
-        }
-    };
-    takeOption();
-    parsed.input = arguments[next++];
-    takeOption();
-    if (next == arguments.size()) {
-        parsed.countWrong = true;
-        return parsed;
-    }
-    parsed.output = arguments[next++];
-    takeOption();
-    parsed.countWrong = next != arguments.size();
-    return parsed;
 }
 
 // A thread count from 1 to LMPZ_THREADS_MAX in plain decimal digits, or 0.
@@ -71,19 +38,67 @@ int ThreadCount(const std::string& text) {
     return count <= LMPZ_THREADS_MAX ? count : 0;
 }
 
-// Takes the first "-j N" pair out of the arguments and sets `threads` to N. It is looked
-// for only where the arguments are two too many for the forms without it, which would
-// print the usage: every form without it reads as it always has.
-void TakeThreadOption(std::vector<std::string>& arguments, int& threads) {
-    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
-        const int count = ThreadCount(arguments[i + 1]);
-        if (arguments[i] == "-j" && count > 0) {
-            threads = count;
-            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return;
+// What the arguments ask for and, for a run, where they put the input, the output and
+// the options.
+struct Arguments {
+    enum class Request { Usage, Help, Version, Compress };
+    Request request = Request::Compress;
+    std::string input;
+    std::string output;
+    bool fast = false;
+    bool countWrong = false; // no argument left for the output name, or one left over
+    int threads = 0;         // one per core
+};
+
+// "--help", "-h" and "--version" are taken alone only: among other arguments they are
+// names, as they always were.
+Arguments::Request LoneRequest(const std::string& word) {
+    if (word == "--help" || word == "-h") {
+        return Arguments::Request::Help;
+    }
+    return word == "--version" ? Arguments::Request::Version : Arguments::Request::Usage;
+}
+
+// The names and options of a run. "-fast" may stand first, between the names or last; a
+// second "-fast" is a name. The first "-j N" pair is an option only where the arguments
+// are two too many for the forms without it, which would print the usage: every form
+// without it reads as it always has. A "-j" without a count from 1 to LMPZ_THREADS_MAX
+// after it is a name.
+Arguments ParseRun(const std::vector<std::string>& words) {
+    Arguments parsed;
+    const bool threadsAllowed = words.size() == 4 || words.size() == 5;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool threadPair = threadsAllowed && parsed.threads == 0 && words[i] == "-j" &&
+                                i + 1 < words.size() && ThreadCount(words[i + 1]) > 0;
+        if (threadPair) {
+            parsed.threads = ThreadCount(words[++i]);
+        } else if (!parsed.fast && IsFastOption(words[i])) {
+            parsed.fast = true;
+        } else {
+            names.push_back(words[i]);
         }
     }
+    const size_t rest = words.size() - (parsed.threads > 0 ? 2 : 0);
+    if (rest < 2 || rest > 3) {
+        parsed.request = Arguments::Request::Usage;
+        return parsed;
+    }
+    parsed.input = names[0];
+    parsed.countWrong = names.size() != 2;
+    if (names.size() > 1) {
+        parsed.output = names[1];
+    }
+    return parsed;
+}
+
+Arguments ParseArguments(const std::vector<std::string>& words) {
+    if (words.size() == 1) {
+        Arguments parsed;
+        parsed.request = LoneRequest(words[0]);
+        return parsed;
+    }
+    return ParseRun(words);
 }
 
 std::string WithWadExtension(const std::string& name) {
@@ -96,7 +111,7 @@ std::string MagicText(const WadHeader& header) {
     return std::string(header.magic.begin(), end);
 }
 
-class LumpressRun {
+class LumpressRun : private ArchiveOutput {
   public:
     explicit LumpressRun(std::ostream& out) : out_(out) {}
     LumpressRun(const LumpressRun&) = delete;
@@ -107,19 +122,20 @@ class LumpressRun {
         threads_ = arguments.threads;
         OpenInput(NameFor(arguments.input));
         ReadWadHeader();
-        if (arguments.countWrong)
+        if (arguments.countWrong) {
             Fail("incorrect number of arguments\n");
+        }
         ReadWadDirectory();
         outputName_ = NameFor(arguments.output);
         RefuseOutputThatIsInput();
         CreateOutput();
-        WriteArchive();
+        CompressLumps();
         PlaceOutput();
     }
 
   private:
     [[noreturn]] void Fail(const std::string& message) { ::Fail(out_, message); }
-    void FailOn(const std::string& problem) { FailOnProblem(out_, problem); }
+    void FailOn(const std::string& message) { FailOnMessage(out_, message); }
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
@@ -137,21 +153,16 @@ class LumpressRun {
     void ReadWadHeader() {
         FailOn(input_.ReadHeader());
         Print(out_, "type:%s\n", MagicText(input_.Header()).c_str());
-        FailOn(input_.MagicProblem());
+        FailOn(input_.MagicMessage());
         Print(out_, "%d lumps\n", input_.Header().lumpCount);
     }
 
     void ReadWadDirectory() {
         FailOn(input_.ReadDirectory());
-        for (const WadEntry& entry : input_.Entries()) {
-            lmpz_lump lump{};
-            std::memcpy(lump.name, entry.name.data(), sizeof lump.name);
-            lump.size = entry.size;
-            lumps_.push_back(lump);
-        }
+        lumps_ = std::make_unique<WadLumps>(input_);
         // Two entries may share data, which is then stored twice, so the archive can
         // outgrow the WAD; its offsets must still fit in 32 bits.
-        if (lmpz_is_error(lmpz_archive_bound(lumps_.data(), lumps_.size()))) {
+        if (lmpz_is_error(lumps_->ArchiveBound())) {
             Fail("The archive would be larger than 2 GiB\n");
         }
     }
@@ -171,47 +182,38 @@ class LumpressRun {
 
     // The library reads the lumps (on its threads), compresses them and hands the
     // archive over piece by piece; a lump's line is printed once its data is written,
-    // so that the lines read the same however many threads compress.
-    void WriteArchive() {
-        if (std::fseek(output_.Stream(), kArchiveDataStart, SEEK_SET) != 0) {
+    // so that the lines read the same however many threads compress. The header comes
+    // last, at the start: an output that cannot seek (a pipe) fails before any lump.
+    void CompressLumps() {
+        if (std::fseek(output_.Stream(), 0, SEEK_SET) != 0) {
             FailWriting(out_);
         }
-        written_ = kArchiveDataStart;
-        const lmpz_io io{this, WriteAt, ReadLump, PrintLump};
+        written_ = 0;
         size_t failed = 0;
-        const size_t result =
-            lmpz_write_archive(lumps_.data(), lumps_.size(), fast_, threads_, &io, &failed);
+        const size_t result = lumps_->Compress(fast_, threads_, *this, &failed);
         if (lmpz_is_error(result)) {
             FailAt(result, failed);
         }
     }
 
-    static int WriteAt(void* opaque, uint64_t offset, const void* data, size_t size) {
-        auto& run = *static_cast<LumpressRun*>(opaque);
-        std::FILE* file = run.output_.Stream();
-        if (offset != run.written_ && std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
-            return 1;
+    bool WriteAt(uint64_t offset, const void* data, size_t size) override {
+        std::FILE* file = output_.Stream();
+        if (offset != written_ && std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+            return false;
         }
-        run.written_ = offset + size;
-        return std::fwrite(data, 1, size, file) == size ? 0 : 1;
+        written_ = offset + size;
+        return std::fwrite(data, 1, size, file) == size;
     }
 
-    static int ReadLump(void* opaque, size_t index, void* bytes, size_t) {
-        const auto& run = *static_cast<const LumpressRun*>(opaque);
-        return run.input_.ReadLump(run.input_.Entries()[index], static_cast<uint8_t*>(bytes)) ? 0
-                                                                                              : 1;
-    }
-
-    static void PrintLump(void* opaque, size_t index, size_t storedSize) {
-        auto& run = *static_cast<LumpressRun*>(opaque);
-        const WadEntry& lump = run.input_.Entries()[index];
-        run.PrintLumpStart(index);
+    void LumpWritten(size_t index, size_t storedSize) override {
+        const WadEntry& lump = input_.Entries()[index];
+        PrintLumpStart(index);
         if (lump.size <= 0) {
-            run.out_ << "\n";
+            out_ << "\n";
             return;
         }
         const auto stored = static_cast<int32_t>(storedSize);
-        Print(run.out_, "compressed:%8d(%02d%%)\n", stored, SavingPercent(stored, lump.size));
+        Print(out_, "compressed:%8d(%02d%%)\n", stored, SavingPercent(stored, lump.size));
     }
 
     void PrintLumpStart(size_t index) {
@@ -222,7 +224,7 @@ class LumpressRun {
     // A lump that cannot be read or written ends its own line, after the lines of the
     // lumps before it.
     [[noreturn]] void FailAt(size_t result, size_t lump) {
-        if (lump < lumps_.size()) {
+        if (lump < lumps_->Count()) {
             PrintLumpStart(lump);
         }
         switch (lmpz_get_error_code(result)) {
@@ -249,7 +251,7 @@ class LumpressRun {
     bool fast_ = false;
     int threads_ = 0;
     WadFile input_;
-    std::vector<lmpz_lump> lumps_;
+    std::unique_ptr<WadLumps> lumps_; // once the directory is read
     std::string outputName_;
     ReplacingFile output_;
     uint64_t written_ = 0; // where the output stream stands
@@ -261,6 +263,19 @@ void PrintUsage(std::ostream& out) {
            "Note infile and outfile MUST be different\n";
 }
 
+void PrintHelp(std::ostream& out) {
+    PrintUsage(out);
+    out << "\n"
+           "Compresses every lump of the WAD file <infile> into the LMPZ archive <outfile>.\n"
+           "A file name without a dot gets \".WAD\".\n"
+           "\n"
+           "Options:\n"
+           "  -fast       one pass per lump: quicker, and the archive a little larger\n"
+           "  -j N        compress on N threads, 1 to 16 (default: one per processor core)\n"
+           "  -h, --help  print this help and exit\n"
+           "  --version   print the version and exit\n";
+}
+
 } // namespace
 
 int SavingPercent(int32_t storedSize, int32_t size) {
@@ -268,18 +283,21 @@ int SavingPercent(int32_t storedSize, int32_t size) {
 }
 
 int RunLumpress(const std::vector<std::string>& arguments, std::ostream& out) {
-    std::vector<std::string> rest = arguments;
-    int threads = 0;
-    if (rest.size() == 4 || rest.size() == 5) {
-        TakeThreadOption(rest, threads);
-    }
-    if (rest.size() != 2 && rest.size() != 3) {
+    const Arguments parsed = ParseArguments(arguments);
+    switch (parsed.request) {
+    case Arguments::Request::Usage:
         PrintUsage(out);
         return 1;
+    case Arguments::Request::Help:
+        PrintHelp(out);
+        return 0;
+    case Arguments::Request::Version:
+        out << "lumpress " LMPZ_VERSION_STRING "\n";
+        return 0;
+    case Arguments::Request::Compress:
+        break;
     }
     return ExitStatusOf(out, [&] {
-        Arguments parsed = ParseArguments(rest);
-        parsed.threads = threads;
         LumpressRun run(out);
         run.Run(parsed);
     });

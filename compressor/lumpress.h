@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The Lumpress program: turns a WAD file into an "LMPZ" archive (see archive.h).
+// The Lumpress program: turns a WAD file into an "LMPZ" archive (lmpz_write_archive).
 #pragma once
 
 #include <cstdint>

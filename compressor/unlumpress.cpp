@@ -5,10 +5,12 @@
 #include "file_system.h"
 #include "lmpz.h"
 #include "wad.h"
+#include "wad_lumps.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,8 +86,13 @@ int WriteInOrder(void* opaque, uint64_t, const void* data, size_t size) {
     return std::fwrite(data, 1, size, static_cast<std::FILE*>(opaque)) == size ? 0 : 1;
 }
 
-void RestoreWad(const lmpz_archive* archive, const std::string& wadName, const char* type,
-                const Messages& messages, std::ostream& out) {
+// "1 lump", "2 lumps".
+std::string Counted(size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+void WriteRestoredWad(const lmpz_archive* archive, const std::string& wadName, const char* type,
+                      const Messages& messages, std::ostream& out) {
     if (lmpz_is_error(lmpz_archive_wad_size(archive))) {
         Fail(out, "The WAD would be larger than 2 GiB\n");
     }
@@ -102,31 +109,15 @@ void RestoreWad(const lmpz_archive* archive, const std::string& wadName, const c
     if (!wad.Commit()) {
         FailWriting(out);
     }
-    Print(out, "restored %zu lumps into %s\n", lmpz_archive_count(archive), wadName.c_str());
+    Print(out, "restored %s into %s\n", Counted(lmpz_archive_count(archive), "lump").c_str(),
+          wadName.c_str());
 }
 
 void OpenCheckedWad(WadFile& wad, const std::string& name, std::ostream& out) {
-    FailOnProblem(out, wad.Open(name));
-    FailOnProblem(out, wad.ReadHeader());
-    FailOnProblem(out, wad.MagicProblem());
-    FailOnProblem(out, wad.ReadDirectory());
-}
-
-// The lumps of the WAD as the library takes them: read on its threads.
-std::vector<lmpz_lump> LumpsOf(const WadFile& wad) {
-    std::vector<lmpz_lump> lumps;
-    for (const WadEntry& entry : wad.Entries()) {
-        lmpz_lump lump{};
-        std::memcpy(lump.name, entry.name.data(), sizeof lump.name);
-        lump.size = entry.size;
-        lumps.push_back(lump);
-    }
-    return lumps;
-}
-
-int ReadWadLump(void* opaque, size_t index, void* bytes, size_t) {
-    const auto& wad = *static_cast<const WadFile*>(opaque);
-    return wad.ReadLump(wad.Entries()[index], static_cast<uint8_t*>(bytes)) ? 0 : 1;
+    FailOnMessage(out, wad.Open(name));
+    FailOnMessage(out, wad.ReadHeader());
+    FailOnMessage(out, wad.MagicMessage());
+    FailOnMessage(out, wad.ReadDirectory());
 }
 
 // The first difference between archive and WAD, as the restorer words it.
@@ -154,19 +145,17 @@ void CheckArchive(const lmpz_archive* archive, const std::string& archiveName,
                   const std::string& wadName, const Messages& messages, std::ostream& out) {
     WadFile wad;
     OpenCheckedWad(wad, wadName, out);
-    const std::vector<lmpz_lump> lumps = LumpsOf(wad);
-    const lmpz_io io{&wad, nullptr, ReadWadLump, nullptr};
+    const WadLumps lumps(wad);
     size_t lump = 0;
     size_t byte = 0;
-    const size_t result =
-        lmpz_verify_wad(archive, lumps.data(), lumps.size(), kEveryCore, &io, &lump, &byte);
+    const size_t result = lumps.CompareWith(archive, kEveryCore, &lump, &byte);
     switch (lmpz_get_error_code(result)) {
     case LMPZ_OK:
         Print(out, "%s matches %s\n", archiveName.c_str(), wadName.c_str());
         return;
     case LMPZ_ERROR_COUNT_DIFFERS:
         Fail(out, "Lump counts differ: archive " + std::to_string(lmpz_archive_count(archive)) +
-                      ", WAD " + std::to_string(lumps.size()) + "\n");
+                      ", WAD " + std::to_string(lumps.Count()) + "\n");
     case LMPZ_ERROR_NAME_DIFFERS:
     case LMPZ_ERROR_SIZE_DIFFERS:
     case LMPZ_ERROR_DATA_DIFFERS:
@@ -178,37 +167,172 @@ void CheckArchive(const lmpz_archive* archive, const std::string& archiveName,
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// -list: the directory as a table.
+
+// A name as one word that tells its bytes: printable ASCII as it is, a backslash
+// doubled, and the space and every other byte as \xHH.
+std::string ListedName(const char* name) {
+    std::string listed;
+    for (; *name != 0; ++name) {
+        const auto byte = static_cast<unsigned char>(*name);
+        if (byte == '\\') {
+            listed += "\\\\";
+        } else if (byte > ' ' && byte < 0x7F) {
+            listed += static_cast<char>(byte);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            listed += escaped;
+        }
+    }
+    return listed;
+}
+
+// The saving in percent as Lumpress prints it, or "-" for no data.
+std::string SavedText(uint64_t size, uint64_t storedSize) {
+    if (size == 0) {
+        return "-";
+    }
+    const int64_t saved = 100 - static_cast<int64_t>(storedSize * 100 / size);
+    return std::to_string(saved) + "%";
+}
+
+// The columns of a listing: the index and the name as wide as the widest of them (at
+// least as wide as their headings), the sizes wide enough for any lump.
+struct ListingColumns {
+    int index;
+    int name;
+};
+
+void PrintListingRow(std::ostream& out, const ListingColumns& columns, const std::string& index,
+                     const std::string& name, const std::string& size,
+                     const std::string& storedSize, const std::string& saved) {
+    Print(out, "%*s  %-*s  %10s  %10s  %5s\n", columns.index, index.c_str(), columns.name,
+          name.c_str(), size.c_str(), storedSize.c_str(), saved.c_str());
+}
+
+void ListArchive(const lmpz_archive* archive, std::ostream& out) {
+    const size_t count = lmpz_archive_count(archive);
+    std::vector<std::string> names;
+    ListingColumns columns{static_cast<int>(std::to_string(count).size()), 8};
+    columns.index = std::max(columns.index, 4);
+    for (size_t i = 0; i < count; ++i) {
+        names.push_back(ListedName(lmpz_archive_name(archive, i)));
+        columns.name = std::max(columns.name, static_cast<int>(names.back().size()));
+    }
+    PrintListingRow(out, columns, "Lump", "Name", "Size", "Stored", "Saved");
+    uint64_t totalSize = 0;
+    uint64_t totalStored = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = lmpz_archive_size(archive, i);
+        const size_t stored = lmpz_archive_stored_size(archive, i);
+        totalSize += size;
+        totalStored += stored;
+        PrintListingRow(out, columns, std::to_string(i), names[i], std::to_string(size),
+                        std::to_string(stored), SavedText(size, stored));
+    }
+    const int labelWidth = columns.index + 2 + columns.name;
+    Print(out, "%-*s  %10s  %10s  %5s\n", labelWidth, Counted(count, "lump").c_str(),
+          std::to_string(totalSize).c_str(), std::to_string(totalStored).c_str(),
+          SavedText(totalSize, totalStored).c_str());
+}
+
+// ---------------------------------------------------------------------------------------
+// The command line.
+
+struct Arguments {
+    enum class Request { Usage, Help, Version, Restore, Verify, List };
+    Request request = Request::Usage;
+    std::string archive;
+    std::string wad;
+    const char* type = "IWAD"; // of the WAD restored
+};
+
+Arguments ParseArguments(const std::vector<std::string>& words) {
+    Arguments parsed;
+    if (words.size() == 1) {
+        if (words[0] == "--help" || words[0] == "-h") {
+            parsed.request = Arguments::Request::Help;
+        } else if (words[0] == "--version") {
+            parsed.request = Arguments::Request::Version;
+        }
+    } else if (words.size() == 2 && words[0] == "-list") {
+        parsed.request = Arguments::Request::List;
+        parsed.archive = words[1];
+    } else if (words.size() == 2) {
+        parsed.request = Arguments::Request::Restore;
+        parsed.archive = words[0];
+        parsed.wad = words[1];
+    } else if (words.size() == 3 && (words[0] == "-verify" || words[0] == "-pwad")) {
+        const bool verify = words[0] == "-verify";
+        parsed.request = verify ? Arguments::Request::Verify : Arguments::Request::Restore;
+        parsed.type = verify ? "IWAD" : "PWAD";
+        parsed.archive = words[1];
+        parsed.wad = words[2];
+    }
+    return parsed;
+}
+
 void PrintUsage(std::ostream& out) {
     out << "Lumpress archive restorer\n"
            "Usage: UNLUMPRESS [-pwad] <archive> <wadfile>   restore the WAD\n"
            "       UNLUMPRESS -verify <archive> <wadfile>   check the archive against the WAD\n";
 }
 
+void PrintHelp(std::ostream& out) {
+    PrintUsage(out);
+    out << "       UNLUMPRESS -list <archive>               list the lumps of the archive\n"
+           "\n"
+           "Options:\n"
+           "  -pwad       write a PWAD (an add-on) rather than an IWAD\n"
+           "  -verify     compare every lump of the archive with the WAD's; write nothing\n"
+           "  -list       print each lump's index, name, size, stored size and saving,\n"
+           "              then the totals\n"
+           "  -h, --help  print this help and exit\n"
+           "  --version   print the version and exit\n";
+}
+
+// Restoring over the archive would destroy it; checking it against itself would read
+// one file as both.
+void RefuseWadThatIsArchive(const Arguments& arguments, std::ostream& out) {
+    if (NamesSameFile(arguments.wad, arguments.archive)) {
+        const bool verify = arguments.request == Arguments::Request::Verify;
+        Fail(out, std::string("Archive and ") + (verify ? "WAD" : "output") +
+                      " are the same file: " + arguments.wad + "\n");
+    }
+}
+
+void RunOnArchive(const Arguments& arguments, std::ostream& out) {
+    const Messages messages(out, arguments.archive);
+    const ArchiveHandle archive = OpenArchive(arguments.archive, messages);
+    if (arguments.request == Arguments::Request::List) {
+        ListArchive(archive.get(), out);
+        return;
+    }
+    RefuseWadThatIsArchive(arguments, out);
+    if (arguments.request == Arguments::Request::Verify) {
+        CheckArchive(archive.get(), arguments.archive, arguments.wad, messages, out);
+    } else {
+        WriteRestoredWad(archive.get(), arguments.wad, arguments.type, messages, out);
+    }
+}
+
 } // namespace
 
 int RunUnlumpress(const std::vector<std::string>& arguments, std::ostream& out) {
-    const bool withOption = arguments.size() == 3;
-    if ((arguments.size() != 2 && !withOption) ||
-        (withOption && arguments[0] != "-verify" && arguments[0] != "-pwad")) {
+    const Arguments parsed = ParseArguments(arguments);
+    switch (parsed.request) {
+    case Arguments::Request::Usage:
         PrintUsage(out);
         return 1;
+    case Arguments::Request::Help:
+        PrintHelp(out);
+        return 0;
+    case Arguments::Request::Version:
+        out << "unlumpress " LMPZ_VERSION_STRING "\n";
+        return 0;
+    default:
+        return ExitStatusOf(out, [&] { RunOnArchive(parsed, out); });
     }
-    const std::string& archiveName = arguments[withOption ? 1 : 0];
-    const std::string& wadName = arguments[withOption ? 2 : 1];
-    const bool verify = withOption && arguments[0] == "-verify";
-    return ExitStatusOf(out, [&] {
-        const Messages messages(out, archiveName);
-        const ArchiveHandle archive = OpenArchive(archiveName, messages);
-        // Restoring over the archive would destroy it; checking it against itself would
-        // read one file as both.
-        if (NamesSameFile(wadName, archiveName)) {
-            Fail(out, std::string("Archive and ") + (verify ? "WAD" : "output") +
-                          " are the same file: " + wadName + "\n");
-        }
-        if (verify) {
-            CheckArchive(archive.get(), archiveName, wadName, messages, out);
-        } else {
-            RestoreWad(archive.get(), wadName, withOption ? "PWAD" : "IWAD", messages, out);
-        }
-    });
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize) {
+std::string WadDirectoryMessage(const WadHeader& header, int64_t fileSize) {
     if (header.lumpCount < 0)
         return "Bad lump count " + std::to_string(header.lumpCount) + "\n";
     const int64_t directoryEnd =
@@ -25,7 +25,7 @@ bool ReadWadDirectory(std::FILE* file, const WadHeader& header, std::vector<WadE
     return true;
 }
 
-std::string WadLumpProblem(const std::vector<WadEntry>& entries, int64_t fileSize) {
+std::string WadLumpMessage(const std::vector<WadEntry>& entries, int64_t fileSize) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const WadEntry& entry = entries[i];
         if (entry.size > 0 &&
@@ -53,17 +53,17 @@ std::string WadFile::ReadHeader() {
     return "";
 }
 
-std::string WadFile::MagicProblem() const {
+std::string WadFile::MagicMessage() const {
     return header_.HasWadMagic() ? "" : "Must be IWAD or PWAD\n";
 }
 
 std::string WadFile::ReadDirectory() {
-    const std::string layoutProblem = WadDirectoryProblem(header_, size_);
-    if (!layoutProblem.empty())
-        return layoutProblem;
+    const std::string layoutMessage = WadDirectoryMessage(header_, size_);
+    if (!layoutMessage.empty())
+        return layoutMessage;
     if (!ReadWadDirectory(file_.get(), header_, entries_))
         return "Unable to read the WAD directory\n";
-    return WadLumpProblem(entries_, size_);
+    return WadLumpMessage(entries_, size_);
 }
 
 bool WadFile::ReadLump(const WadEntry& entry, uint8_t* bytes) const {

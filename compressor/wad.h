@@ -14,13 +14,13 @@
 
 // The message (ending in a line break) for a header whose lump count or directory does
 // not fit a file of `fileSize` bytes, or "" when it fits. The magic is the caller's.
-std::string WadDirectoryProblem(const WadHeader& header, int64_t fileSize);
+std::string WadDirectoryMessage(const WadHeader& header, int64_t fileSize);
 
-// Reads the directory of a header that WadDirectoryProblem accepted.
+// Reads the directory of a header that WadDirectoryMessage accepted.
 bool ReadWadDirectory(std::FILE* file, const WadHeader& header, std::vector<WadEntry>& entries);
 
 // The message for the first lump whose data lies outside the file, or "".
-std::string WadLumpProblem(const std::vector<WadEntry>& entries, int64_t fileSize);
+std::string WadLumpMessage(const std::vector<WadEntry>& entries, int64_t fileSize);
 
 // A WAD file opened for reading and checked step by step, so that a program may report
 // between the steps. Each step gives "" or the message (ending in a line break) for
@@ -30,7 +30,7 @@ class WadFile {
   public:
     std::string Open(const std::string& name);
     std::string ReadHeader();
-    std::string MagicProblem() const;
+    std::string MagicMessage() const;
     std::string ReadDirectory(); // the directory's place, then every lump's
 
     std::FILE* Stream() const { return file_.get(); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "lumpress.h"
 #include "case_name.h"
-#include "lz.h"
+#include "lmpz.h"
+#include "lz_encoder.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -638,6 +639,34 @@ TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThrea
     }
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
     ExpectWriteFailureKeptTheEarlierArchive(run);
+}
+
+// ---------------------------------------------------------------------------------------
+// --help and --version, taken alone; among other arguments they are names.
+
+TEST_F(InTemporaryDirectory, HelpDescribesEveryOptionAndSucceeds) {
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult run = RunLumpressCapturing({option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output.substr(0, kUsage.size()), kUsage);
+        for (const char* described :
+             {"\n  -fast ", "\n  -j N ", "\n  -h, --help ", "\n  --version "}) {
+            EXPECT_NE(run.output.find(described), std::string::npos) << described;
+        }
+    }
+    EXPECT_TRUE(FilesInCurrentDirectory().empty());
+}
+
+TEST_F(InTemporaryDirectory, VersionIsTheLibrarysAndSucceeds) {
+    const RunResult run = RunLumpressCapturing({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, std::string("lumpress ") + lmpz_version_string() + "\n");
+}
+
+TEST_F(InTemporaryDirectory, TakesHelpAndVersionAmongOtherArgumentsAsNames) {
+    EXPECT_EQ(RunLumpressCapturing({"--help", "b"}).output, "Unable to open --help.WAD\n");
+    EXPECT_EQ(RunLumpressCapturing({"-h", "--version", "c"}).output, "Unable to open -h.WAD\n");
+    EXPECT_EQ(RunLumpressCapturing({"--version", "--help", "b", "c"}).output, kUsage);
 }
 
 // ---------------------------------------------------------------------------------------

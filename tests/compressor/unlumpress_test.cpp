@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "case_name.h"
+#include "lmpz.h"
 #include "test_files.h"
 #include "unlumpress.h"
 
@@ -147,5 +148,92 @@ INSTANTIATE_TEST_SUITE_P(
             "lump longer than its stream gives", 20 * 3 + 4, 18,
             "Lump 3 (HELLO): damaged stream: match reaches back before the first byte\n"}),
     CaseName());
+
+// ---------------------------------------------------------------------------------------
+// -list prints the directory as a table; --help and --version are taken alone.
+
+struct ListCase {
+    const char* what;
+    std::vector<TestLump> lumps;
+    std::string text;
+};
+
+class UnlumpressList : public InTemporaryDirectory,
+                       public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(UnlumpressList, ShowsEveryLumpAndTheTotals) {
+    WriteFileBytes("a.WAD", BuildWad(GetParam().lumps));
+    ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
+    const RunResult list = RunUnlumpressCapturing({"-list", "b.WAD"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.output, GetParam().text);
+    EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
+}
+
+// Names with bytes that are no printable ASCII, a space or a backslash stay one word
+// and widen their column.
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnlumpressList,
+    ::testing::Values(ListCase{"sample", SampleLumps(),
+                               "Lump  Name            Size      Stored  Saved\n"
+                               "   0  START              0           0      -\n"
+                               "   1  ONE                1           1     0%\n"
+                               "   2  ZEROS            300          28    91%\n"
+                               "   3  HELLO             17          15    12%\n"
+                               "   4  NEGATIVE           0           0      -\n"
+                               "   5  PERIOD         15000          64   100%\n"
+                               "   6  TEXT            1200        1200     0%\n"
+                               "7 lumps              16518        1308    93%\n"},
+                      ListCase{"one lump",
+                               {Lump("A B\\\x01\xE9", {0x61})},
+                               "Lump  Name                    Size      Stored  Saved\n"
+                               "   0  A\\x20B\\\\\\x01\\xE9           1           1     0%\n"
+                               "1 lump                           1           1     0%\n"},
+                      ListCase{"empty",
+                               {},
+                               "Lump  Name            Size      Stored  Saved\n"
+                               "0 lumps                  0           0      -\n"}),
+    CaseName());
+
+TEST_F(InTemporaryDirectory, UnlumpressListOfNoArchiveFails) {
+    const RunResult list = RunUnlumpressCapturing({"-list", "missing.lmp"});
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.output, "Unable to open missing.lmp\n");
+}
+
+const std::string kUnlumpressUsage =
+    "Lumpress archive restorer\n"
+    "Usage: UNLUMPRESS [-pwad] <archive> <wadfile>   restore the WAD\n"
+    "       UNLUMPRESS -verify <archive> <wadfile>   check the archive against the WAD\n";
+
+TEST_F(InTemporaryDirectory, UnlumpressHelpDescribesEveryOptionAndSucceeds) {
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult run = RunUnlumpressCapturing({option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output.substr(0, kUnlumpressUsage.size()), kUnlumpressUsage);
+        for (const char* described : {"UNLUMPRESS -list <archive>", "\n  -pwad ", "\n  -verify ",
+                                      "\n  -list ", "\n  -h, --help ", "\n  --version "}) {
+            EXPECT_NE(run.output.find(described), std::string::npos) << described;
+        }
+    }
+    EXPECT_TRUE(FilesInCurrentDirectory().empty());
+}
+
+TEST_F(InTemporaryDirectory, UnlumpressVersionIsTheLibrarysAndSucceeds) {
+    const RunResult run = RunUnlumpressCapturing({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, std::string("unlumpress ") + lmpz_version_string() + "\n");
+}
+
+// The usage lines stay those of before for every form that is not one of the programs.
+TEST_F(InTemporaryDirectory, UnlumpressWrongArgumentsPrintTheUsage) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"a"}, {"-list"}, {"--help", "a", "b"}, {"-list", "a", "b"}, {"a", "b", "c", "d"}};
+    for (const std::vector<std::string>& arguments : wrong) {
+        const RunResult run = RunUnlumpressCapturing(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, kUnlumpressUsage);
+    }
+}
 
 } // namespace

@@ -108,7 +108,7 @@ scenario_lumpress_names_outside_the_code_page() {
         "type:PWAD" "1 lumps" "Output file:$folder/$name.lmp"
     cd "$folder" || return 1
     expect_eq "restoring" "$(run_console Unlumpress -pwad "$name.lmp" "$name 2.wad")" \
-        "restored 1 lumps into $name 2.wad"
+        "restored 1 lump into $name 2.wad"
     cmp -s "$name.wad" "$name 2.wad" || { echo "    the restored WAD differs" >&2; return 1; }
     expect_eq "verifying" "$(run_console Unlumpress -verify "$name.lmp" "$name.wad")" \
         "$name.lmp matches $name.wad"
