@@ -15,7 +15,8 @@
 // slows them alike. Every restored lump is compared with the original first.
 #include "lump_compressor.h"
 #include "lump_stages.h"
-#include "lz.h"
+#include "lz_decoder.h"
+#include "lz_encoder.h"
 #include "wad_records.h"
 
 #include <algorithm>

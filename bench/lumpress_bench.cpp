@@ -17,7 +17,7 @@
 // figures taken side by side steady.
 #include "child_process.h"
 #include "lump_compressor.h"
-#include "lz.h"
+#include "lz_encoder.h"
 #include "wad.h"
 
 #include <unistd.h>

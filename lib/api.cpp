@@ -8,7 +8,7 @@
 #include "failure.h"
 #include "lump_compressor.h"
 #include "lump_stages.h"
-#include "lz.h"
+#include "lz_encoder.h"
 #include "ordered_work.h"
 #include "whole_files.h"
 

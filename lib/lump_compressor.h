@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lump_input.h"
-#include "lz.h"
+#include "lz_encoder.h"
 #include "ordered_work.h"
 #include "repeated_lumps.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "lmpz.h"
-#include "lz.h"
+#include "lz_decoder.h"
 
 #include <cstdint>
 #include <memory>

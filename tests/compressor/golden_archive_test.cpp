@@ -14,7 +14,7 @@
 #include "failure.h"
 #include "lmpz.h"
 #include "lump_stages.h"
-#include "lz.h"
+#include "lz_decoder.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

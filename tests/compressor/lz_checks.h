@@ -4,7 +4,8 @@
 // slow ones that run on the optimised build.
 #pragma once
 
-#include "lz.h"
+#include "lz_decoder.h"
+#include "lz_encoder.h"
 #include "lz_vectors.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "lz.h"
+#include "lz_decoder.h"
+#include "lz_encoder.h"
+#include "lz_match_finder.h"
 #include "case_name.h"
 #include "lz_checks.h"
 #include "lz_vectors.h"

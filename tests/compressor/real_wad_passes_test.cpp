@@ -3,7 +3,7 @@
 // shorter result of a pass, up to and including the input of the first pass that does not
 // shrink. Slow (the exhaustive search takes minutes under sanitizers), so these tests are
 // built in the optimised build and run there once.
-#include "lz.h"
+#include "lz_encoder.h"
 #include "wad.h"
 
 #include <gtest/gtest.h>

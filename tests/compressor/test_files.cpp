@@ -2,7 +2,7 @@
 #include "test_files.h"
 
 #include "lumpress.h"
-#include "lz.h"
+#include "lz_encoder.h"
 #include "unlumpress.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the same damage and the same bytes, at rooms around what the stream produces, and when
 // the decoding goes on in pieces whose room grows by a step that the first byte of the
 // input chooses.
-#include "lz.h"
+#include "lz_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>

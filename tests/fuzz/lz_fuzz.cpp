@@ -4,7 +4,8 @@
 // pass made with the finder for later passes and, for small blocks, the pass made with
 // the exhaustive match search; the encoder's test that a pass cannot shrink a block never
 // says so of a pass that does.
-#include "lz.h"
+#include "lz_decoder.h"
+#include "lz_encoder.h"
 
 #include <cstdlib>
 #include <cstring>
