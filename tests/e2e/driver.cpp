@@ -414,7 +414,7 @@ struct Command {
     const char* help;
 };
 
-const Command kCommands[] = {
+const Command Commands[] = {
     {"timeout", 1, RunTimeout, "MS: how long later waits may take (default 30000)"},
     {"find", 1, RunFind, "CAPTION: wait for that dialog to show; it becomes current"},
     {"dismiss", 2, RunDismiss, "CAPTION ID: if that dialog shows, click ID and wait till gone"},
@@ -438,14 +438,14 @@ const Command kCommands[] = {
 
 [[noreturn]] void Usage() {
     std::fputs("usage: e2e-driver COMMAND [ARGUMENT]... [COMMAND [ARGUMENT]...]...\n", stderr);
-    for (const Command* command = kCommands; command->name != nullptr; ++command) {
+    for (const Command* command = Commands; command->name != nullptr; ++command) {
         std::fprintf(stderr, "  %s %s\n", command->name, command->help);
     }
     std::exit(2);
 }
 
 const Command& CommandNamed(const char* name) {
-    for (const Command* command = kCommands; command->name != nullptr; ++command) {
+    for (const Command* command = Commands; command->name != nullptr; ++command) {
         if (std::strcmp(command->name, name) == 0) {
             return *command;
         }

@@ -16,13 +16,13 @@ namespace {
 // The log is rewritten beside itself and renamed into place, so that a test that
 // sees the file sees every line whole, never a file created but not yet written.
 void AppendCommandLine() {
-    static const char kLog[] = "varnix-cmdline.txt";
-    static const char kPartial[] = "varnix-cmdline.part";
-    FILE* partial = std::fopen(kPartial, "wb");
+    static const char LogName[] = "varnix-cmdline.txt";
+    static const char PartialName[] = "varnix-cmdline.part";
+    FILE* partial = std::fopen(PartialName, "wb");
     if (partial == nullptr) {
         return;
     }
-    if (FILE* log = std::fopen(kLog, "rb")) {
+    if (FILE* log = std::fopen(LogName, "rb")) {
         char buffer[4096];
         size_t length;
         while ((length = std::fread(buffer, 1, sizeof buffer, log)) > 0) {
@@ -32,7 +32,7 @@ void AppendCommandLine() {
     }
     std::fprintf(partial, "%s\n", GetCommandLineA());
     std::fclose(partial);
-    MoveFileExA(kPartial, kLog, MOVEFILE_REPLACE_EXISTING);
+    MoveFileExA(PartialName, LogName, MOVEFILE_REPLACE_EXISTING);
 }
 
 void LingerThenMarkFinished() {

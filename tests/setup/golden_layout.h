@@ -34,9 +34,9 @@ inline std::vector<std::string> ReadLayout(const std::string& name) {
 // The model names the predefined classes in capitals; the files spell them as the
 // platform reports a live window's class.
 inline std::string PlatformClassName(const std::string& className) {
-    static const char* const spellings[][2] = {
+    static const char* const Spellings[][2] = {
         {"BUTTON", "Button"}, {"EDIT", "Edit"}, {"STATIC", "Static"}, {"COMBOBOX", "ComboBox"}};
-    for (const auto& spelling : spellings) {
+    for (const auto& spelling : Spellings) {
         if (className == spelling[0]) {
             return spelling[1];
         }

@@ -14,6 +14,6 @@ class HostEnvironment : public ::testing::Environment {
     }
 };
 
-const auto* const registered = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
 
 } // namespace

@@ -66,9 +66,9 @@ inline int WINAPI AcceptsWithoutInfo(RendererQuery* query, INT_PTR reserved) {
 }
 
 inline int WINAPI AcceptsWithoutOptions(RendererQuery* query, INT_PTR reserved) {
-    static const RendererInfo noOptions = {{0, 0}, nullptr};
+    static const RendererInfo NoOptions = {{0, 0}, nullptr};
     SeeQuery(query, reserved);
-    query->info = &noOptions;
+    query->info = &NoOptions;
     return 0;
 }
 
