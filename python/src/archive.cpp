@@ -26,7 +26,7 @@ namespace {
 }
 
 std::string WadType(py::handle type) {
-    const std::string text = NameArgument(type);
+    std::string text = NameArgument(type);
     if (text != "IWAD" && text != "PWAD") {
         throw py::value_error("type must be \"IWAD\" or \"PWAD\", not " +
                               py::repr(type).cast<std::string>());

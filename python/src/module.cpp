@@ -212,7 +212,8 @@ void AddArchiveType(py::module_& module) {
             "__enter__", [](Archive& archive) -> Archive& { return archive; },
             py::return_value_policy::reference_internal, "Returns the archive itself.")
         .def(
-            "__exit__", [](Archive& archive, py::args) { archive.Close(); }, "Closes the archive.");
+            "__exit__", [](Archive& archive, const py::args&) { archive.Close(); },
+            "Closes the archive.");
 }
 
 void AddFunctions(py::module_& module) {

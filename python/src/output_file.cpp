@@ -7,6 +7,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -34,8 +35,10 @@ std::string EndOfLinks(std::string path) {
             errno = length < 0 ? errno : ENAMETOOLONG;
             return "";
         }
-        const std::string next(target, static_cast<size_t>(length));
-        path = next.front() == '/' ? next : FolderOf(path) + next;
+        // A relative link is read from the folder that holds it.
+        std::string next = target[0] == '/' ? std::string() : FolderOf(path);
+        next.append(target, static_cast<size_t>(length));
+        path = std::move(next);
     }
     errno = ELOOP;
     return "";
@@ -84,11 +87,12 @@ int OutputFile::Create(const std::string& path) {
 }
 
 int OutputFile::CreateTemporary(const std::string& target) {
+    // A hidden name beside the target, ".NAME.SUFFIX", on the same file system.
     const size_t slash = target.rfind('/');
-    const std::string folder = FolderOf(target);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix =
+        FolderOf(target) + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
     for (int tries = 0; tries < TemporaryNameTries; ++tries) {
-        const std::string candidate = folder + "." + name + "." + RandomSuffix();
+        const std::string candidate = prefix + RandomSuffix();
         // A new file's permissions follow the umask, as any file the user creates.
         const int descriptor =
             open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

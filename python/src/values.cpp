@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,7 @@ void AddErrorType(py::module_& module) {
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) {
-                std::rethrow_exception(thrown);
+                std::rethrow_exception(std::move(thrown));
             }
         } catch (const LibraryFailure& failure) {
             Raise(failure);
