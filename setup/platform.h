@@ -6,4 +6,6 @@
 #pragma once
 
 #include <windows.h>
+
+// Needs what windows.h declares.
 #include <commctrl.h>

@@ -3,10 +3,10 @@
 // numbers (REG_DWORD) and texts (REG_SZ); a failed read yields the caller's default.
 #include "settings.h"
 
+#include "little_endian.h"
+
 #include <cstring>
 #include <vector>
-
-#include "little_endian.h"
 
 const char MainKeyPath[] = "Software\\Kettlewing\\Varnix";
 const char NetgameKeyPath[] = "Software\\Kettlewing\\Varnix\\Netgame";

@@ -6,8 +6,8 @@
 // queued "user", a test function that acts on it as a person would.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <functional>
 #include <map>
