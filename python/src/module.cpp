@@ -131,9 +131,15 @@ size_t WriteArchive(py::handle path, py::handle lumps, bool fast, int threads) {
 
 size_t CompressWad(py::handle wadPath, py::handle archivePath, bool fast, int threads) {
     ThreadsArgument(threads);
-    const WadInput wad(PathArgument(wadPath));
+    const std::string input = PathArgument(wadPath);
+    const std::string output = PathArgument(archivePath);
+    // As lumpress, which would otherwise put the archive in the WAD's place.
+    if (IsSameFile(input, output)) {
+        throw py::value_error("the WAD and the archive are the same file: " + output);
+    }
+    const WadInput wad(input);
     return WriteArchiveFile(
-        PathArgument(archivePath), wad.Lumps().Count(), wad.Lumps().ArchiveBound(),
+        output, wad.Lumps().Count(), wad.Lumps().ArchiveBound(),
         [&](ArchiveFile& output, size_t* lump) {
             return wad.Lumps().Compress(fast, threads, output, lump);
         },

@@ -56,3 +56,12 @@ def test_restored_wad_goes_into_a_pipe(tmp_path):
 def test_output_that_cannot_be_made_raises_oserror(tmp_path, where):
     with pytest.raises(OSError):
         lmpz.write_archive(tmp_path / where, LUMPS)
+
+
+def test_compress_wad_refuses_to_replace_its_input(tmp_path):
+    wad = tmp_path / "in.wad"
+    wad.write_bytes(wad_bytes([(b"TEXT", LUMPS[0][1])]))
+    (tmp_path / "link.wad").symlink_to("in.wad")
+    with pytest.raises(ValueError, match="same file"):
+        lmpz.compress_wad(wad, tmp_path / "link.wad")
+    assert wad.read_bytes() == wad_bytes([(b"TEXT", LUMPS[0][1])])
