@@ -4,8 +4,9 @@
 // definition, with the exhaustive search.
 #pragma once
 
+#include "lz_match_finder.h"
+
 #include <cstdint>
-#include <memory>
 
 // Longest block that one pass may produce from `length` input bytes: every byte as a
 // literal plus one flag byte per eight of them. Never more than length * 9 / 8 + 1, and
@@ -29,9 +30,6 @@ int32_t LzCompress(uint8_t* destination, const uint8_t* source, int32_t length);
 class LzEncoder {
   public:
     explicit LzEncoder(int32_t longestBlock);
-    ~LzEncoder();
-    LzEncoder(const LzEncoder&) = delete;
-    LzEncoder& operator=(const LzEncoder&) = delete;
 
     int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
     // The same stream, found about a fifth faster in a block that a pass has written, and
@@ -51,8 +49,7 @@ class LzEncoder {
     bool PassCannotShrink(const uint8_t* source, int32_t length);
 
   private:
-    struct Finder;
-    std::unique_ptr<Finder> finder_;
+    MatchFinder finder_;
 };
 
 // The same pass with the exhaustive FindLongestMatch at every step. Slow: kept as the

@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The match search of the LZ encoder: the defining exhaustive search, and the production
-// finder that makes the same choices through hash chains.
+// The match search of the LZ encoder: the exhaustive search that defines every choice,
+// and the production finder that makes the same choices through hash chains.
 #pragma once
 
-#include "lz_format.h"
-
-#include <algorithm>
-#include <array>
-#include <cassert>
 #include <cstdint>
-#include <type_traits>
-#include <vector>
+#include <memory>
 
 struct LzMatch {
     const uint8_t* position; // earliest byte of the chosen earlier occurrence, or nullptr
@@ -24,283 +18,27 @@ struct LzMatch {
 // passed over altogether, and the nearest wins among equals.
 LzMatch FindLongestMatch(const uint8_t* windowStart, const uint8_t* current, int32_t limit);
 
-// ---------------------------------------------------------------------------------------
-// Production match finder.
-//
-// It returns what FindLongestMatch returns whenever that is a match of 2 bytes or more,
-// and no match otherwise (LzCompress writes a literal for both). Only the way to the
-// candidates differs:
-//  - Earlier positions are kept in hash chains, keyed by the first two, three and four
-//    bytes that a position begins with. A chain runs from the nearest position to the
-//    farthest, which is the reference's order, so "nearest among equals" holds as long
-//    as a choice is replaced only by a strictly longer agreement.
-//  - Positions are linked a stretch ahead of the searches, in one tight loop: each to
-//    the nearest earlier position with the same key. A search starts from the current
-//    position's own links, so it sees earlier positions only, and candidates nearer than
-//    their key's length are in the chains too (they agree for their distance at most).
-//    The positions up to the longest match ahead are always linked, for the walk below.
-//  - A position whose first two bytes occur nowhere in the window is a literal at once.
-//    Otherwise the three-byte chain is walked to the nearest agreement of 3 or more below
-//    the limit. Once there is a choice, only candidates that share at least one byte more
-//    with the current position can beat it, and so does the choice itself. A choice of 3
-//    bytes walks the four-byte chain of the current position, past the ones the walk has
-//    seen. A longer one walks two chains in step, as a candidate that beats it lies in
-//    both: the four-byte chain from the choice on, and the chain of the four bytes that
-//    end just past the choice, which begin that many bytes further on. The walk is over
-//    when either chain leaves the window, so it costs twice the shorter of the two: in
-//    records that share their first bytes, or at the end of a run, one chain is long and
-//    the other short. Blocks that a pass has written keep only the two- and three-byte
-//    chains, and the walk goes on along the latter. Only if there is no choice is the
-//    two-byte chain walked, for the nearest candidate that agrees for exactly 2: any
-//    candidate that agrees further has just been seen to reach the limit, and is passed
-//    over as the reference passes it over.
-//  - A walk ends at the first position before the window start (chains only go farther
-//    back), and as soon as the choice agrees for limit - 1 bytes, which nothing below the
-//    limit can beat. A candidate is looked at closely only if it agrees in the four bytes
-//    that end just past the choice's length (and, from the second chain, in its first
-//    four), and only then is its distance checked.
-// Tried and left out, as they cost more than they saved: chains of 5, 6, 8, 12 or 16
-// bytes; passing over runs of one byte value at once (their positions fill the chains of
-// data such as REJECT lumps); scanning the rest of the window sixteen positions at a time
-// once a walk grows long (in repetitive data too many positions pass the filters);
-// keeping four links a position; and answering at once where the 32 bytes ahead repeat
-// the 32 before (long runs are rare in WADs).
-// ---------------------------------------------------------------------------------------
-
-// Links are kept for the window and for a stretch of positions ahead of the current one,
-// which are linked in one run rather than one search at a time.
-constexpr int32_t kLinkRing = 4096;
-constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
-// The longest key.
-constexpr int32_t kLongestKey = 4;
-
-// A position as the tables keep it. A type of its own: it cannot be taken for a position
-// by mistake, and the compiler knows that storing one changes no other member, which
-// keeps the members of the loops below in registers.
-enum class Stamp : uint32_t {};
-
-// Chains of the positions that begin with the same `keyBytes` bytes. Two bytes index the
-// heads directly; longer keys are hashed into `hashBits` bits, so that a chain may
-// also hold positions of other keys (walkers compare the bytes themselves). Positions are
-// kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
-// and the positions linked ahead.
-template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
-    static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to four bytes");
-
-  public:
-    static constexpr bool kKeepsSecondLinks = keepsSecondLinks;
-
-    explicit PositionChains(int hashBits)
-        : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Entry{}) {
-    }
-
-    // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
-    // little-endian.
-    uint32_t KeyOf(uint32_t bytes) const {
-        if (keyBytes == 2)
-            return bytes & 0xFFFF;
-        if (keyBytes == 3)
-            bytes &= 0xFFFFFF;
-        return (bytes * 2654435761u) >> hashShift_;
-    }
-    // Makes the position the nearest of its key's chain, linked to the farther ones.
-    void Insert(Stamp stamp, uint32_t key) {
-        static_assert(!keepsSecondLinks, "chains with second links");
-        Stamp& head = heads_[key];
-        links_[SlotOf(stamp)] = head;
-        head = stamp;
-    }
-    // The same, and the position's second link too, for chains that are walked far. A
-    // head holds its own link beside it, so that no load waits for another.
-    void InsertWithSecond(Stamp stamp, uint32_t key) {
-        static_assert(keepsSecondLinks, "chains without second links");
-        Entry& head = heads_[key];
-        links_[SlotOf(stamp)] = head;
-        head = Entry{stamp, head.nearest};
-    }
-    // The same without the link: for a block that is only counted, never walked.
-    void SetHead(Stamp stamp, uint32_t key) { heads_[key] = stamp; }
-    Stamp Head(uint32_t key) const { return heads_[key]; }
-    // The stamp of the next farther position of the same chain; valid while the stamp's
-    // position is in the window, since a slot is reused only once its position has left
-    // it (stamps are their positions' slots, see HashChainFinder::BeginBlock).
-    Stamp Link(Stamp stamp) const {
-        if constexpr (keepsSecondLinks)
-            return links_[SlotOf(stamp)].nearest;
-        else
-            return links_[SlotOf(stamp)];
-    }
-    // The link of the link, kept by InsertWithSecond.
-    Stamp SecondLink(Stamp stamp) const {
-        static_assert(keepsSecondLinks, "chains without second links");
-        return links_[SlotOf(stamp)].second;
-    }
-    void Clear() { std::fill(heads_.begin(), heads_.end(), Entry{}); }
-
-  private:
-    struct TwoLinks {
-        Stamp nearest;
-        Stamp second;
-    };
-    // What a head and an entry of the ring hold: the nearest position, and the one after
-    // it where the chain keeps second links.
-    using Entry = std::conditional_t<keepsSecondLinks, TwoLinks, Stamp>;
-    static uint32_t SlotOf(Stamp stamp) { return static_cast<uint32_t>(stamp) & (kLinkRing - 1); }
-
-    int hashShift_;
-    std::vector<Entry> heads_;
-    std::array<Entry, kLinkRing> links_;
-};
-
-// Hashed tables of up to 2^14 heads, smaller for short blocks so that setting them up
-// costs no more than the blocks themselves. A window holds at most 2047 positions, and
-// larger tables bought no speed: an encoder stays near 512 KiB, which matters as every
-// thread has one. The three-byte table serves the shrink test too, whose bound grows
-// with its collisions; fewer heads for the four-byte one cost time, as the long walks
-// go along its chains.
-int HashBitsFor(int32_t longestBlock);
-
 // The chains that a block is searched with. Data that has been through a pass has few
 // matches, and short ones: the two- and three-byte chains find them sooner than the
 // upkeep of the longer chains would pay for.
 enum class Chains { All, Short };
-class HashChainFinder {
+
+// The production finder, and the pass that it drives: its tables (about 512 KiB, less for
+// a short `longestBlock`) are set up once and serve block after block of any length.
+class MatchFinder {
   public:
-    explicit HashChainFinder(int hashBits)
-        : pairs_(hashBits), triples_(hashBits), quads_(hashBits) {}
+    explicit MatchFinder(int32_t longestBlock);
+    ~MatchFinder();
+    MatchFinder(const MatchFinder&) = delete;
+    MatchFinder& operator=(const MatchFinder&) = delete;
 
-    // The tables serve block after block without being cleared: a position is stored as
-    // a stamp, the block's base plus the position, and stamps below the base belong to
-    // earlier blocks, which lie more than the window's reach below it. Bases are
-    // multiples of the link ring, so that a stamp is also its position's slot there.
-    void BeginBlock(const uint8_t* source, int32_t length, Chains chains = Chains::All);
-
-    LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
-                       int32_t limit) {
-        const auto here = static_cast<int32_t>(current - source_);
-        if (here + kLimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_)
-            LinkAhead(here);
-        if (limit < 3) // a match of 2 or more must stay below the limit
-            return LzMatch{nullptr, 0};
-        // The window starts kWindowReach bytes back, or at the block's start: the same as
-        // `windowStart`, computed here without the caller's branch.
-        assert(windowStart == source_ + std::max(here - kWindowReach, 0));
-        const Search search{current, StampOf(here), StampOf(std::max(here - kWindowReach, 0)),
-                            limit};
-        // Nothing agrees for 2 bytes or more unless the first two recur in the window:
-        // one load and one branch for most positions of data that does not compress.
-        const Stamp nearestPair = pairs_.Link(search.here);
-        if (nearestPair < search.lowest)
-            return LzMatch{nullptr, 0};
-        const Choice choice = LongestOfThreeOrMore(search);
-        if (choice.stamp != Stamp{})
-            return LzMatch{BytesOf(choice.stamp), choice.length};
-        return NearestOfExactlyTwo(search, nearestPair);
-    }
-
-    // The chains' heads serve the counts: a head is the nearest earlier position with
-    // the same key. Counting occurrences 1 byte back as well (which only runs of one value
-    // have) and heads of other keys (three bytes are hashed) can only make the counts
-    // larger, which keeps the answer on the safe side, and saves holding every position
-    // back from its chain until it is far enough. A position counts its three bytes only
-    // where its first two recur, as they must. The block's chains are left unlinked: a
-    // pass begins anew.
+    // One pass of the encoder (lz_pass.h) over a block of one byte or more, with the
+    // search compiled into the pass's loop; the stream is that of FindLongestMatch.
+    int32_t Pass(uint8_t* destination, const uint8_t* source, int32_t length, Chains chains);
+    // LzEncoder::PassCannotShrink, for a block of one byte or more.
     bool PassCannotShrink(const uint8_t* source, int32_t length);
 
   private:
-    // One match search: candidates lie from `lowest` to just before `here`.
-    struct Search {
-        const uint8_t* current;
-        Stamp here;
-        Stamp lowest;
-        int32_t limit;
-    };
-    struct Choice {
-        int32_t length = 2;
-        Stamp stamp{}; // none yet
-    };
-
-    Stamp StampOf(int32_t position) const { return Stamp{base_ + static_cast<uint32_t>(position)}; }
-    // The address of a stamp's bytes, from the address that stamp 0 would have: one
-    // addition, in integers, as that address lies outside the block.
-    const uint8_t* BytesOf(Stamp stamp) const {
-        return reinterpret_cast<const uint8_t*>(stampZeroAddress_ + static_cast<uint32_t>(stamp));
-    }
-    static uint32_t Distance(Stamp from, Stamp to) {
-        return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
-    }
-    // Whether the stamp's position lies from 1 to kWindowReach bytes before `here`.
-    bool RecursWithinReach(Stamp stamp, int32_t here) const {
-        return Distance(stamp, StampOf(here)) - 1 <= uint32_t{kWindowReach} - 1;
-    }
-
-    // Links the positions from `position` to `end`, which have every key's bytes in the
-    // block, into the two- and three-byte chains, and into the four-byte one if
-    // `withQuads`; returns the position after the last one linked.
-    template <bool withQuads> int32_t LinkAllKeys(int32_t position, int32_t end);
-
-    // Links the positions from the last one linked to a stretch ahead of `here`, each to
-    // the nearest earlier one with the same key. A position joins the chains whose key
-    // bytes lie in the block. The links of the window's positions stay in the ring.
-    void LinkAhead(int32_t here);
-
-    // The agreement of a candidate that passed a walk's filter, or 0 when it cannot beat
-    // the choice: too near to agree for longer, or agreeing up to the limit.
-    int32_t LongerAgreement(Stamp candidate, const uint8_t* bytes, const Search& search,
-                            int32_t choiceLength) const;
-
-    // The nearest candidate that agrees for 3 bytes or more below the limit, if any. The
-    // three-byte key is hashed: the filter compares the bytes themselves.
-    Choice NearestOfThreeOrMore(const Search& search) const;
-
-    // Walks a chain from `candidate` on, taking every candidate that agrees for longer
-    // than the choice; true when the walk is over (it left the window, or the choice
-    // agrees for limit - 1 bytes), false when the choice agrees for `leaveAt` bytes or
-    // more and the walk goes on in the chain of that many. The filter compares the four
-    // bytes that end just past the choice's length: a candidate that is to agree for
-    // longer agrees there, and it lies before the current position, which has that many
-    // bytes left.
-    template <class Chain>
-    bool WalkForLonger(const Chain& chain, Stamp candidate, const Search& search, int32_t leaveAt,
-                       Choice& choice) const;
-
-    Choice LongestOfThreeOrMore(const Search& search) const;
-
-    // The chain of the four bytes that end just past a choice's length, as the current
-    // position's own bytes there link into it: its positions lie `shift` bytes past the
-    // candidates they stand for. Those positions are linked, as they lie less than the
-    // longest match ahead.
-    struct ShiftedChain {
-        uint32_t shift;
-        uint32_t around; // the four bytes that end just past the choice
-        Stamp at;        // the position that the walk looks at next
-        Stamp lowest;    // the window start, shifted
-    };
-    ShiftedChain ShiftedChainFor(const Search& search, const Choice& choice) const;
-
-    // For a choice of 4 bytes or more, the two chains that hold every candidate that can
-    // beat it are walked in step, one position each: the four-byte chain from the choice
-    // on, and the shifted chain. Once either leaves the window, every candidate has been
-    // seen. A new choice begins the shifted chain anew for its length; one that the
-    // shifted chain finds moves the walk of the other to it, since the positions of the
-    // four-byte chain in between agree for no longer than the choice that it replaces
-    // (they would be in the shifted chain, nearer).
-    void WalkTwoChains(const Search& search, Choice& choice) const;
-
-    // Called when no candidate agrees for 3 bytes or more below the limit (the limit is at
-    // least 3 here, so an agreement of exactly 2 is below it). The two-byte key is exact;
-    // a candidate 1 byte back agrees for 1 byte, and one 2 bytes back for 2 whatever
-    // follows.
-    LzMatch NearestOfExactlyTwo(const Search& search, Stamp nearestPair) const;
-
-    const uint8_t* source_ = nullptr;
-    uint32_t base_ = kLinkRing;
-    uintptr_t stampZeroAddress_ = 0;
-    uint32_t nextBase_ = kLinkRing;
-    int32_t length_ = 0;
-    int32_t linkedUpTo_ = 0; // positions below it are in their chains
-    Chains chains_ = Chains::All;
-    PositionChains<2> pairs_;
-    PositionChains<3> triples_;
-    PositionChains<kLongestKey, true> quads_;
+    struct HashChains;
+    std::unique_ptr<HashChains> hashChains_;
 };

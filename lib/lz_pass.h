@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// One pass of the LZ encoder over a block, with the match search as a parameter: the
+// reference pass (lz_encoder.cpp) and the production finder's (lz_match_finder.cpp) are
+// this one loop, each compiled with its search inline.
+#pragma once
+
+#include "little_endian.h"
+#include "lz_format.h"
+#include "lz_match_finder.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+
+// Appends tokens to the output, opening a new group with its flag byte whenever the
+// previous group holds eight tokens. Finish completes the stream.
+class TokenWriter {
+  public:
+    explicit TokenWriter(uint8_t* destination) : start_(destination), out_(destination) {}
+    TokenWriter(const TokenWriter&) = delete; // it points into itself
+    TokenWriter& operator=(const TokenWriter&) = delete;
+
+    void BeginTokenGroupIfFull() {
+        if (mask_ != 0)
+            return;
+        *flagByte_ = flags_;
+        mask_ = 0x80;
+        flags_ = 0;
+        flagByte_ = out_++;
+    }
+    void Literal(uint8_t byte) {
+        *out_++ = byte;
+        mask_ >>= 1;
+    }
+    void Match(int32_t distance, int32_t length) {
+        assert(distance >= 1 && distance <= kWindowReach);
+        assert(length >= 2 && length <= kLongestMatch && length <= distance);
+        const uint32_t word = (static_cast<uint32_t>(distance - 1) << 5) | (length - 1);
+        flags_ |= mask_;
+        WriteLittleEndian16(out_, static_cast<uint16_t>(word));
+        out_ += 2;
+        mask_ >>= 1;
+    }
+    // Completes the last group; the count of bytes written.
+    int32_t Finish() {
+        *flagByte_ = flags_;
+        return static_cast<int32_t>(std::min<int64_t>(out_ - start_, INT32_MAX));
+    }
+
+  private:
+    uint8_t* start_;
+    uint8_t* out_;
+    // A group's flags are gathered here and stored when the next group begins or the
+    // stream ends, rather than or-ed into the output a match at a time. Before the first
+    // group they go to a byte of their own.
+    uint8_t beforeFirstGroup_ = 0;
+    uint8_t* flagByte_ = &beforeFirstGroup_;
+    uint8_t flags_ = 0;
+    uint8_t mask_ = 0;
+};
+
+// The pass itself, with the match search as a parameter: every finder must make the
+// same choice at every step, so the loop that turns choices into tokens exists once.
+template <class Finder>
+int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source, int32_t length) {
+    TokenWriter writer(destination);
+    const uint8_t* windowStart = source;
+    const uint8_t* current = source;
+    int32_t left = length;
+    while (left > 0) {
+        writer.BeginTokenGroupIfFull();
+        const int32_t limit = left <= kLongestMatch ? left : kLimitBeyondLongest;
+        const LzMatch match = finder(windowStart, current, limit);
+        if (match.position != nullptr && match.length >= 2) {
+            writer.Match(static_cast<int32_t>(current - match.position), match.length);
+            current += match.length;
+            left -= match.length;
+        } else {
+            writer.Literal(*current);
+            ++current;
+            --left;
+        }
+        if (current - windowStart > kWindowReach)
+            windowStart = current - kWindowReach;
+    }
+    return writer.Finish();
+}
