@@ -35,6 +35,9 @@ std::string Lines(std::initializer_list<const char*> lines) {
     return text;
 }
 
+// The fixture of the cases below that need no table of their own.
+class Lumpress : public InTemporaryDirectory {};
+
 // ---------------------------------------------------------------------------------------
 // The arguments: where the names and the option may stand.
 
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.index);
     });
 
-TEST_F(InTemporaryDirectory, NameWithADotOnlyInItsDirectoryGetsNoExtension) {
+TEST_F(Lumpress, NameWithADotOnlyInItsDirectoryGetsNoExtension) {
     std::filesystem::create_directory("sub");
     std::filesystem::current_path("sub");
     WriteFileBytes("../a", BuildWad({}));
@@ -151,7 +154,7 @@ void AppendEntry(Bytes& archive, int32_t offset, int32_t size, int32_t stored, c
     archive.insert(archive.end(), entry.begin(), entry.end());
 }
 
-TEST_F(InTemporaryDirectory, FastRunPrintsEveryLumpAndWritesTheExactArchive) {
+TEST_F(Lumpress, FastRunPrintsEveryLumpAndWritesTheExactArchive) {
     WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
     const RunResult run = RunLumpressCapturing({"in", "out", "-fast"});
     EXPECT_EQ(run.status, 0);
@@ -179,7 +182,7 @@ TEST_F(InTemporaryDirectory, FastRunPrintsEveryLumpAndWritesTheExactArchive) {
     EXPECT_EQ(ReadFileBytes("out.WAD"), expected);
 }
 
-TEST_F(InTemporaryDirectory, NormalRunKeepsPassingWhileEachPassShrinks) {
+TEST_F(Lumpress, NormalRunKeepsPassingWhileEachPassShrinks) {
     WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
     ASSERT_EQ(RunLumpressCapturing({"in", "fast", "-fast"}).status, 0);
     ASSERT_EQ(RunLumpressCapturing({"in", "normal"}).status, 0);
@@ -241,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LumpressPasses,
                              PassCase{"three passes", Periodic(3, 2000), 3, 1}),
                          CaseName());
 
-TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
+TEST_F(Lumpress, WadWithoutLumpsGivesTwelveByteArchive) {
     WriteFileBytes("a.WAD", BuildWad({}, "PWAD"));
     const RunResult run = RunLumpressCapturing({"a", "b"});
     EXPECT_EQ(run.status, 0);
@@ -249,7 +252,7 @@ TEST_F(InTemporaryDirectory, WadWithoutLumpsGivesTwelveByteArchive) {
     EXPECT_EQ(ReadFileBytes("b.WAD"), Bytes({'L', 'M', 'P', 'Z', 0, 0, 0, 0, 12, 0, 0, 0}));
 }
 
-TEST_F(InTemporaryDirectory, SharedDataIsStoredOncePerEntryInDirectoryOrder) {
+TEST_F(Lumpress, SharedDataIsStoredOncePerEntryInDirectoryOrder) {
     // "aaaa" lies after the hello text in the WAD, and two entries share the hello text.
     Bytes wad(WadHeader::Size);
     wad.insert(wad.end(), HelloBlock().begin(), HelloBlock().end());
@@ -278,7 +281,7 @@ TEST_F(InTemporaryDirectory, SharedDataIsStoredOncePerEntryInDirectoryOrder) {
     EXPECT_EQ(ReadFileBytes("b.WAD"), expected);
 }
 
-TEST_F(InTemporaryDirectory, LumpShrunkAboveNinetyNinePercentShowsAHundred) {
+TEST_F(Lumpress, LumpShrunkAboveNinetyNinePercentShowsAHundred) {
     WriteFileBytes("a.WAD", BuildWad({Lump("FLAT", Bytes(200000, 7))}));
     const RunResult run = RunLumpressCapturing({"a", "b"});
     EXPECT_EQ(run.status, 0);
@@ -443,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kGoodStart + "File name too long: " + kLongName + ".WAD\n"}),
     CaseName());
 
-TEST_F(InTemporaryDirectory, LongestNameThatFitsIsAccepted) {
+TEST_F(Lumpress, LongestNameThatFitsIsAccepted) {
     const std::string name(251, 'y'); // 255 bytes with ".WAD", also the longest file name
     WriteFileBytes(name + ".WAD", kGoodWad);
     EXPECT_EQ(RunLumpressCapturing({name, "b"}).status, 0);
@@ -453,7 +456,7 @@ TEST_F(InTemporaryDirectory, LongestNameThatFitsIsAccepted) {
     EXPECT_EQ(ReadFileBytes(name + ".WAD"), ReadFileBytes("b.WAD"));
 }
 
-TEST_F(InTemporaryDirectory, OutputLinkedToTheInputIsRefused) {
+TEST_F(Lumpress, OutputLinkedToTheInputIsRefused) {
     WriteFileBytes("a.WAD", kGoodWad);
     std::filesystem::create_symlink("a.WAD", "link.WAD");
     const RunResult run = RunLumpressCapturing({"a", "link"});
@@ -462,7 +465,7 @@ TEST_F(InTemporaryDirectory, OutputLinkedToTheInputIsRefused) {
     EXPECT_EQ(ReadFileBytes("a.WAD"), kGoodWad);
 }
 
-TEST_F(InTemporaryDirectory, CompleteRunReplacesAnEarlierArchiveAndLeavesNoTemporaryFile) {
+TEST_F(Lumpress, CompleteRunReplacesAnEarlierArchiveAndLeavesNoTemporaryFile) {
     WriteFileBytes("a.WAD", kGoodWad);
     WriteFileBytes("b.WAD", kEarlierArchive);
     EXPECT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
@@ -499,7 +502,7 @@ void ExpectWriteFailureKeptTheEarlierArchive(const RunResult& run) {
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
 }
 
-TEST_F(InTemporaryDirectory, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFile) {
+TEST_F(Lumpress, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFile) {
     WriteFileBytes("a.WAD", BuildWad({Lump("PERIOD", Periodic(256, 8))}));
     WriteFileBytes("b.WAD", kEarlierArchive);
     RunResult run;
@@ -549,7 +552,7 @@ std::vector<TestLump> RepeatingLumps() {
     return lumps;
 }
 
-TEST_F(InTemporaryDirectory, RepeatedLumpsAreStoredAsThePassesStoreThem) {
+TEST_F(Lumpress, RepeatedLumpsAreStoredAsThePassesStoreThem) {
     const std::vector<TestLump> lumps = RepeatingLumps();
     WriteFileBytes("in.WAD", BuildWad(lumps));
     for (const bool fast : {false, true}) {
@@ -605,7 +608,7 @@ size_t ThreadsOfThisProcess() {
     return EntriesIn("/proc/self/task");
 }
 
-TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
+TEST_F(Lumpress, ThreadsGiveTheArchiveAndLinesOfOneThread) {
     WriteFileBytes("in.WAD", BuildWad(MixedLumps()));
     for (const char* mode : {"", "-fast"}) {
         std::vector<std::string> arguments{"-j", "1", "in", "out"};
@@ -625,7 +628,7 @@ TEST_F(InTemporaryDirectory, ThreadsGiveTheArchiveAndLinesOfOneThread) {
 }
 
 // A write that fails part-way, while other threads still compress later lumps.
-TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
+TEST_F(Lumpress, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
     WriteFileBytes("a.WAD", BuildWad(MixedLumps()));
     WriteFileBytes("b.WAD", kEarlierArchive);
     // ThreadSanitizer's runtime starts a thread of its own along with the first thread
@@ -644,7 +647,7 @@ TEST_F(InTemporaryDirectory, FailureWithThreadsLeavesTheEarlierArchiveAndNoThrea
 // ---------------------------------------------------------------------------------------
 // --help and --version, taken alone; among other arguments they are names.
 
-TEST_F(InTemporaryDirectory, HelpDescribesEveryOptionAndSucceeds) {
+TEST_F(Lumpress, HelpDescribesEveryOptionAndSucceeds) {
     for (const char* option : {"--help", "-h"}) {
         const RunResult run = RunLumpressCapturing({option});
         EXPECT_EQ(run.status, 0);
@@ -657,13 +660,13 @@ TEST_F(InTemporaryDirectory, HelpDescribesEveryOptionAndSucceeds) {
     EXPECT_TRUE(FilesInCurrentDirectory().empty());
 }
 
-TEST_F(InTemporaryDirectory, VersionIsTheLibrarysAndSucceeds) {
+TEST_F(Lumpress, VersionIsTheLibrarysAndSucceeds) {
     const RunResult run = RunLumpressCapturing({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, std::string("lumpress ") + lmpz_version_string() + "\n");
 }
 
-TEST_F(InTemporaryDirectory, TakesHelpAndVersionAmongOtherArgumentsAsNames) {
+TEST_F(Lumpress, TakesHelpAndVersionAmongOtherArgumentsAsNames) {
     EXPECT_EQ(RunLumpressCapturing({"--help", "b"}).output, "Unable to open --help.WAD\n");
     EXPECT_EQ(RunLumpressCapturing({"-h", "--version", "c"}).output, "Unable to open -h.WAD\n");
     EXPECT_EQ(RunLumpressCapturing({"--version", "--help", "b", "c"}).output, kUsage);
@@ -681,7 +684,7 @@ RunResult RunProgram(const std::string& command) {
     return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 
-TEST_F(InTemporaryDirectory, BuiltProgramPrintsToStandardOutputAndExits) {
+TEST_F(Lumpress, BuiltProgramPrintsToStandardOutputAndExits) {
     EXPECT_EQ(RunProgram(LUMPRESS_PATH).status, 1);
     EXPECT_EQ(RunProgram(LUMPRESS_PATH).output, kUsage);
     WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));

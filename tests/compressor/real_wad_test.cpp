@@ -7,7 +7,9 @@
 
 namespace {
 
-TEST_F(InTemporaryDirectory, RealWadSurvivesTheRoundTrip) {
+class LumpressThenUnlumpress : public InTemporaryDirectory {};
+
+TEST_F(LumpressThenUnlumpress, RealWadSurvivesTheRoundTrip) {
     const std::string wad = std::string(REAL_WAD_DIRECTORY) + "/freedm.wad";
     if (!FileExists(wad))
         GTEST_SKIP() << wad << " is not installed";

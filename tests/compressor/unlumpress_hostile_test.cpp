@@ -189,11 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // -verify closes the WAD whichever check refuses it.
 
+class Unlumpress : public InTemporaryDirectory {};
+
 size_t OpenDescriptors() {
     return EntriesIn("/proc/self/fd");
 }
 
-TEST_F(InTemporaryDirectory, RefusedWadsLeaveNoHandleOpen) {
+TEST_F(Unlumpress, RefusedWadsLeaveNoHandleOpen) {
     WriteSmallArchive("a.lmp");
     const Bytes wad = BuildWad({Lump("HELLO", HelloBlock()), Lump("ZEROS", ZerosBlock())});
     Bytes lumpOutside = wad;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The fixture of the cases below that need no table of their own.
+class Unlumpress : public InTemporaryDirectory {};
+
 std::vector<TestLump> SampleLumps() {
     return {TestLump{"START", {}, 0},           Lump("ONE", {0x61}),
             Lump("ZEROS", ZerosBlock()),        Lump("HELLO", HelloBlock()),
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, UnlumpressRoundTrip,
                                            ModeCase{"fast", {"-fast", "a", "b"}}),
                          CaseName());
 
-TEST_F(InTemporaryDirectory, UnlumpressRestoresIwadByDefault) {
+TEST_F(Unlumpress, RestoresIwadByDefault) {
     const Bytes original = BuildWad(SampleLumps(), "IWAD");
     WriteFileBytes("a.WAD", original);
     ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         DifferenceCase{"count", {Lump("ONE", {0x61})}, "Lump counts differ: archive 7, WAD 1\n"}),
     CaseName());
 
-TEST_F(InTemporaryDirectory, UnlumpressAcceptsTheWadTheArchiveCameFrom) {
+TEST_F(Unlumpress, AcceptsTheWadTheArchiveCameFrom) {
     WriteFileBytes("a.WAD", BuildWad(SampleLumps()));
     ASSERT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
     const RunResult check = RunUnlumpressCapturing({"-verify", "b.WAD", "a.WAD"});
@@ -195,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "0 lumps                  0           0      -\n"}),
     CaseName());
 
-TEST_F(InTemporaryDirectory, UnlumpressListOfNoArchiveFails) {
+TEST_F(Unlumpress, ListOfNoArchiveFails) {
     const RunResult list = RunUnlumpressCapturing({"-list", "missing.lmp"});
     EXPECT_EQ(list.status, 1);
     EXPECT_EQ(list.output, "Unable to open missing.lmp\n");
@@ -206,7 +209,7 @@ const std::string kUnlumpressUsage =
     "Usage: UNLUMPRESS [-pwad] <archive> <wadfile>   restore the WAD\n"
     "       UNLUMPRESS -verify <archive> <wadfile>   check the archive against the WAD\n";
 
-TEST_F(InTemporaryDirectory, UnlumpressHelpDescribesEveryOptionAndSucceeds) {
+TEST_F(Unlumpress, HelpDescribesEveryOptionAndSucceeds) {
     for (const char* option : {"--help", "-h"}) {
         const RunResult run = RunUnlumpressCapturing({option});
         EXPECT_EQ(run.status, 0);
@@ -219,14 +222,14 @@ TEST_F(InTemporaryDirectory, UnlumpressHelpDescribesEveryOptionAndSucceeds) {
     EXPECT_TRUE(FilesInCurrentDirectory().empty());
 }
 
-TEST_F(InTemporaryDirectory, UnlumpressVersionIsTheLibrarysAndSucceeds) {
+TEST_F(Unlumpress, VersionIsTheLibrarysAndSucceeds) {
     const RunResult run = RunUnlumpressCapturing({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, std::string("unlumpress ") + lmpz_version_string() + "\n");
 }
 
 // The usage lines stay those of before for every form that is not one of the programs.
-TEST_F(InTemporaryDirectory, UnlumpressWrongArgumentsPrintTheUsage) {
+TEST_F(Unlumpress, WrongArgumentsPrintTheUsage) {
     const std::vector<std::vector<std::string>> wrong = {
         {}, {"a"}, {"-list"}, {"--help", "a", "b"}, {"-list", "a", "b"}, {"a", "b", "c", "d"}};
     for (const std::vector<std::string>& arguments : wrong) {
