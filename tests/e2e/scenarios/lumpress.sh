@@ -48,6 +48,33 @@ scenario_lumpress_real_wad_round_trip() {
     expect_eq "lines of one thread" "$(sed 1,4d single.out)" "$(sed 1,4d normal.out)"
 }
 
+# --help, --version and -list answer on standard output with status 0, in the very
+# words of the native programs; the listing of a real WAD's archive has a header line,
+# a line per lump and a total line.
+scenario_lumpress_help_version_and_list() {
+    local program native
+    for program in Lumpress Unlumpress; do
+        native="$E2E_NATIVE_BUILD/compressor/$program"
+        run_console "$program" --help >help.out
+        expect_eq "$program --help" "$(cat help.out)" "$("$native" --help)"
+        run_console "$program" -h >h.out
+        expect_eq "$program -h" "$(cat h.out)" "$(cat help.out)"
+        run_console "$program" --version >version.out
+        expect_eq "$program --version" "$(cat version.out)" "$("$native" --version)"
+    done
+    expect_eq "usage in the help" "$(head -n 1 help.out)" "Lumpress archive restorer"
+    expect_eq "version" "$(cut -d ' ' -f 1 version.out)" "unlumpress"
+    cp "$LUMPRESS_WAD" freedm.wad
+    run_console Lumpress -fast freedm.wad freedm.lmp >compress.out
+    local count
+    count=$(sed -n 3p compress.out | cut -d ' ' -f 1)
+    run_console Unlumpress -list freedm.lmp >list.out
+    expect_eq "list" "$(cat list.out)" "$("$E2E_NATIVE_BUILD/compressor/Unlumpress" -list freedm.lmp)"
+    expect_eq "header" "$(head -n 1 list.out)" "Lump  Name            Size      Stored  Saved"
+    expect_eq "lines" "$(wc -l <list.out)" "$((count + 2))"
+    expect_eq "total" "$(tail -n 1 list.out | cut -d ' ' -f 1-2)" "$count lumps"
+}
+
 # Wrong arguments: the usage lines and status 1, nothing created.
 scenario_lumpress_usage() {
     local status=0
