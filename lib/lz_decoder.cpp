@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "lz_decoder.h"
 
+#include "bit_scan.h"
 #include "little_endian.h"
 #include "lz_format.h"
 
@@ -165,7 +166,7 @@ void UncheckedGroups(Cursor& at) {
         const uint8_t flags = *in++;
         uint32_t pending = uint32_t{flags} << 24 | kStop;
         for (;;) {
-            const int literals = __builtin_clz(pending);
+            const int literals = LeadingZeros32(pending);
             std::memcpy(out, in, kLiteralCopy);
             out += literals;
             in += literals;
@@ -176,7 +177,7 @@ void UncheckedGroups(Cursor& at) {
             const MatchWord match = ReadMatchWord(in);
             if (match.length > match.distance || match.distance > out - at.destination) {
                 at.flags = flags;
-                at.mask = static_cast<uint8_t>(0x80 >> (__builtin_ctz(pending) - 23));
+                at.mask = static_cast<uint8_t>(0x80 >> (TrailingZeros32(pending) - 23));
                 at.in = in;
                 at.out = out;
                 return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "lz_match_finder.h"
 
+#include "bit_scan.h"
 #include "lz_format.h"
 #include "lz_pass.h"
 
@@ -191,13 +192,9 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
         const uint64_t differing =
             EightBytesAt(candidate + agreeing) ^ EightBytesAt(current + agreeing);
         if (differing != 0) {
-#if defined(__GNUC__)
             // The first byte is the lowest, so the lowest differing bit lies in the first
             // differing byte.
-            return agreeing + __builtin_ctzll(differing) / 8;
-#else
-            break;
-#endif
+            return agreeing + TrailingZeros64(differing) / 8;
         }
     }
     while (agreeing < most && candidate[agreeing] == current[agreeing])
