@@ -4,13 +4,14 @@
 #include "lmpz.h"
 
 #include "archive_reader.h"
+#include "archive_writer.h"
 #include "ascii.h"
 #include "failure.h"
 #include "lump_compressor.h"
 #include "lump_stages.h"
 #include "lz_encoder.h"
 #include "ordered_work.h"
-#include "whole_files.h"
+#include "wad_restorer.h"
 
 #include <cstring>
 #include <memory>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "whole_files.h"
+#include "archive_writer.h"
 
+#include "archive.h"
 #include "failure.h"
 #include "io_calls.h"
 #include "lump_compressor.h"

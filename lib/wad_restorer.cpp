@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "whole_files.h"
+#include "wad_restorer.h"
 
 #include "failure.h"
 #include "io_calls.h"
