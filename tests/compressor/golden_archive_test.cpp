@@ -507,24 +507,70 @@ void CheckFile(const Example& example) {
     ExpectSameBytes(ReadGolden(example.left), ParseBytes(example.right), example.left);
 }
 
+void CheckArchive(const Example& example) {
+    ExpectSameBytes(ParseBytes(example.right), CompressWad(ParseBytes(example.left), false),
+                    "the archive");
+}
+
+void CheckRestore(const Example& example) {
+    ExpectSameBytes(ParseBytes(example.right), RestoreWad(ParseBytes(example.left), "IWAD"),
+                    "the WAD restored");
+}
+
+// The name of the error with which the library refuses to open `archive` or to restore
+// its WAD, or "" when it does neither.
+std::string RestoreError(const Bytes& archive) {
+    lmpz_archive* opened = nullptr;
+    size_t result = lmpz_archive_open_memory(&opened, archive.data(), archive.size());
+    if (!lmpz_is_error(result)) {
+        Bytes wad;
+        const lmpz_io io{&wad, KeepBytes, nullptr, nullptr};
+        result = lmpz_restore_wad(opened, "IWAD", 2, &io, nullptr);
+        lmpz_archive_close(opened);
+    }
+    return lmpz_is_error(result) ? lmpz_error_name(result) : "";
+}
+
+// Unlumpress refuses the archive as the library does, and leaves no output behind.
+void CheckRefused(const Example& example) {
+    const Bytes archive = ParseBytes(example.left);
+    EXPECT_EQ(RestoreError(archive), example.right);
+    WriteFileBytes("refused.lmpz", archive);
+    const RunResult run = RunUnlumpressCapturing({"refused.lmpz", "refused.wad"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_FALSE(FileExists("refused.wad"));
+}
+
+void CheckStoredNormal(const Example& example) {
+    CheckStored(example, false);
+}
+
+void CheckStoredFast(const Example& example) {
+    CheckStored(example, true);
+}
+
+// The kinds of example, as section 1 of the document lists them.
+struct ExampleKind {
+    const char* name;
+    void (*check)(const Example&);
+};
+
+const ExampleKind ExampleKinds[] = {
+    {"pass", CheckPass},           {"decode", CheckDecode},          {"damaged", CheckDamaged},
+    {"stored", CheckStoredNormal}, {"stored-fast", CheckStoredFast}, {"file", CheckFile},
+    {"archive", CheckArchive},     {"restore", CheckRestore},        {"refused", CheckRefused}};
+
 void CheckExample(const Example& example) {
     SCOPED_TRACE("docs/lmpz-format.md line " + std::to_string(example.line) + ": " + example.kind +
                  " " + example.left.substr(0, 40));
-    if (example.kind == "pass") {
-        CheckPass(example);
-    } else if (example.kind == "decode") {
-        CheckDecode(example);
-    } else if (example.kind == "damaged") {
-        CheckDamaged(example);
-    } else if (example.kind == "stored") {
-        CheckStored(example, false);
-    } else if (example.kind == "stored-fast") {
-        CheckStored(example, true);
-    } else if (example.kind == "file") {
-        CheckFile(example);
-    } else {
+    const auto kind =
+        std::find_if(std::begin(ExampleKinds), std::end(ExampleKinds),
+                     [&](const ExampleKind& row) { return example.kind == row.name; });
+    if (kind == std::end(ExampleKinds)) {
         ADD_FAILURE() << "unknown kind of example: " << example.kind;
+        return;
     }
+    kind->check(example);
 }
 
 TEST_F(InTemporaryDirectory, FormatDocumentExamplesAreWhatTheProgramsWrite) {
