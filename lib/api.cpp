@@ -242,7 +242,7 @@ size_t lmpz_archive_find(const lmpz_archive* archive, const char* name) {
 size_t lmpz_archive_read(const lmpz_archive* archive, size_t index, void* dst, size_t capacity) {
     return Guarded([&]() -> size_t {
         const ArchiveEntry& entry = EntryAt(archive, index);
-        FailOn(EntryProblem(*archive, index));
+        FailOn(EntryError(*archive, index));
         if (entry.size <= 0) {
             return 0;
         }
@@ -251,7 +251,7 @@ size_t lmpz_archive_read(const lmpz_archive* archive, size_t index, void* dst, s
         if (capacity < size) {
             FailWith(LMPZ_ERROR_DST_TOO_SMALL);
         }
-        RestoreLumpInto(*archive, index, static_cast<uint8_t*>(dst));
+        ReadLumpInto(*archive, index, static_cast<uint8_t*>(dst));
         return size;
     });
 }

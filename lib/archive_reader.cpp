@@ -103,7 +103,7 @@ std::unique_ptr<lmpz_archive> OpenArchiveMemory(const uint8_t* data, size_t size
     return Loaded(std::move(archive));
 }
 
-lmpz_error_code EntryProblem(const lmpz_archive& archive, size_t index) {
+lmpz_error_code EntryError(const lmpz_archive& archive, size_t index) {
     const ArchiveEntry& entry = archive.entries[index];
     if (entry.dataOffset < ArchiveHeader::kSize || entry.storedSize < 0 ||
         int64_t{entry.dataOffset} + entry.storedSize > archive.header.directoryOffset) {
@@ -132,13 +132,13 @@ void WithStoredBytes(const lmpz_archive& archive, size_t index, Restore&& restor
 
 } // namespace
 
-void RestoreLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump) {
+void ReadLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump) {
     WithStoredBytes(archive, index, [&](const uint8_t* stored, int32_t storedSize, int32_t size) {
-        return ::RestoreLumpInto(lump, size, stored, storedSize);
+        return RestoreLumpInto(lump, size, stored, storedSize);
     });
 }
 
-void RestoreLumpOf(const lmpz_archive& archive, size_t index, LumpBytes& lump) {
+void ReadLump(const lmpz_archive& archive, size_t index, LumpBytes& lump) {
     WithStoredBytes(archive, index, [&](const uint8_t* stored, int32_t storedSize, int32_t size) {
         return RestoreLump(lump, size, stored, storedSize);
     });

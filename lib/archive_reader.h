@@ -30,13 +30,13 @@ std::unique_ptr<lmpz_archive> OpenArchiveMemory(const uint8_t* data, size_t size
 
 // What is wrong with the entry of lump `index`, or LMPZ_OK: its stored bytes must lie in
 // the archive's data and fit its size.
-lmpz_error_code EntryProblem(const lmpz_archive& archive, size_t index);
+lmpz_error_code EntryError(const lmpz_archive& archive, size_t index);
 
-// Lump `index` (a lump with data whose entry has no problem) restored into `lump`, which
-// has room for its size. Throws LmpzFailure with the lump's index for damage or a failed
-// read.
-void RestoreLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump);
+// Lump `index` (a lump with data whose entry EntryError passes) read and restored into
+// `lump`, which has room for its size. Throws LmpzFailure with the lump's index for damage
+// or a failed read.
+void ReadLumpInto(const lmpz_archive& archive, size_t index, uint8_t* lump);
 
-// Lump `index` (its entry checked) restored into `lump`, which grows with what the
-// stored bytes really decode to, whatever size the entry claims. Throws as above.
-void RestoreLumpOf(const lmpz_archive& archive, size_t index, LumpBytes& lump);
+// Lump `index` (its entry checked) read and restored into `lump`, which grows with what
+// the stored bytes really decode to, whatever size the entry claims. Throws as above.
+void ReadLump(const lmpz_archive& archive, size_t index, LumpBytes& lump);

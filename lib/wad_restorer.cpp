@@ -24,7 +24,7 @@ void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each, I
     OrderedWork work(
         archive.entries.size(), threads, threads + kLumpsAhead, [](size_t) { return 1; },
         [&](size_t index, int worker) {
-            FailOn(EntryProblem(archive, index), index);
+            FailOn(EntryError(archive, index), index);
             return each(index, worker);
         });
     for (size_t i = 0; i < archive.entries.size(); ++i) {
@@ -72,7 +72,7 @@ lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, 
         FailWith(LMPZ_ERROR_LUMP_SOURCE, index);
     }
     const std::unique_ptr<uint8_t[]> restored(new uint8_t[size]);
-    RestoreLumpInto(archive, index, restored.get());
+    ReadLumpInto(archive, index, restored.get());
     if (std::memcmp(restored.get(), given.get(), size) == 0) {
         return LMPZ_OK;
     }
@@ -101,7 +101,7 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
         archive, threads,
         [&](size_t index, int) {
             if (archive.entries[index].size > 0) {
-                RestoreLumpOf(archive, index, lumps[index]);
+                ReadLump(archive, index, lumps[index]);
             }
             return 1;
         },
