@@ -35,8 +35,9 @@ void Fail(std::ostream& out, const std::string& message) {
 }
 
 void FailOnMessage(std::ostream& out, const std::string& message) {
-    if (!message.empty())
+    if (!message.empty()) {
         Fail(out, message);
+    }
 }
 
 int ExitStatusOf(std::ostream& out, const std::function<void()>& body) {

@@ -46,8 +46,9 @@ void InstallEndingHandlers() {
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < kEndingSignalCount; ++i) {
         sigaction(kEndingSignals[i], nullptr, &gEarlierActions[i]);
-        if (gEarlierActions[i].sa_handler != SIG_IGN)
+        if (gEarlierActions[i].sa_handler != SIG_IGN) {
             sigaction(kEndingSignals[i], &action, nullptr);
+        }
     }
 }
 
@@ -83,8 +84,9 @@ void HoldEnding() {
     }
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : kEndingSignals)
+    for (const int signal : kEndingSignals) {
         sigaddset(&held, signal);
+    }
     pthread_sigmask(SIG_BLOCK, &held, &gMaskBeforeHold);
 }
 

@@ -91,8 +91,9 @@ bool ReplacingFile::CreateTemporary() {
 bool ReplacingFile::Commit() {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    if (temporaryName_.empty()) // written in place
+    if (temporaryName_.empty()) { // written in place
         return closed;
+    }
     const EndingHeld held;
     if (!closed || !MoveIntoPlace(temporaryName_, name_)) {
         Discard();

@@ -22,16 +22,18 @@ constexpr int kMostLinksFollowed = 40;
 
 bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity) {
     struct stat status;
-    if (fstat(fileno(file), &status) != 0)
+    if (fstat(fileno(file), &status) != 0) {
         return false;
+    }
     identity = IdentityOfStat(status);
     return true;
 }
 
 bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (stat(path.c_str(), &status) != 0) {
         return false;
+    }
     identity = IdentityOfStat(status);
     return true;
 }
@@ -77,8 +79,9 @@ std::FILE* CreateFileBeside(const std::string& path, const std::string& earlierN
     const bool hasEarlier = stat(earlierName.c_str(), &earlier) == 0;
     const mode_t permissions = hasEarlier ? earlier.st_mode & 0777 : 0666;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, permissions);
-    if (descriptor < 0)
+    if (descriptor < 0) {
         return nullptr;
+    }
     if (hasEarlier) {
         if (fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0 &&
             fchown(descriptor, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
@@ -87,8 +90,9 @@ std::FILE* CreateFileBeside(const std::string& path, const std::string& earlierN
         fchmod(descriptor, permissions); // undoes the umask
     }
     std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
         close(descriptor);
+    }
     return file;
 }
 

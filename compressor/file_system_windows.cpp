@@ -11,8 +11,9 @@ namespace {
 
 bool IdentityOfHandle(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) {
         return false;
+    }
     identity.device = information.dwVolumeSerialNumber;
     identity.index = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
     return true;
@@ -52,8 +53,9 @@ bool IdentityOfOpenFile(std::FILE* file, FileIdentity& identity) {
 bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
     HANDLE handle = OpenForInformation(path);
     const bool known = IdentityOfHandle(handle, identity);
-    if (handle != INVALID_HANDLE_VALUE)
+    if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
+    }
     return known;
 }
 
@@ -65,8 +67,9 @@ std::string FolderOf(const std::string& name) {
 // A file on a disk is replaceable; a device such as NUL or CON is not.
 bool IsReplaceable(const std::string& path) {
     HANDLE handle = OpenForInformation(path);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
         return true;
+    }
     const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
     CloseHandle(handle);
     return onDisk;
