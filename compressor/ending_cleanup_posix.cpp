@@ -17,9 +17,9 @@ volatile std::sig_atomic_t gPending = 0;
 
 // The signals that end a program writing its output: the terminal hanging up, Ctrl+C,
 // a closed pipe on standard output, kill.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
-constexpr size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-struct sigaction gEarlierActions[kEndingSignalCount];
+constexpr int EndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+constexpr size_t EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
+struct sigaction gEarlierActions[EndingSignalCount];
 
 // The signal mask of before the outermost hold, and how deep the holds are.
 sigset_t gMaskBeforeHold;
@@ -31,8 +31,8 @@ extern "C" void RemovePendingAndEnd(int signal) {
     if (gPending) {
         unlink(gPendingName);
     }
-    for (size_t i = 0; i < kEndingSignalCount; ++i) {
-        if (kEndingSignals[i] == signal) {
+    for (size_t i = 0; i < EndingSignalCount; ++i) {
+        if (EndingSignals[i] == signal) {
             sigaction(signal, &gEarlierActions[i], nullptr);
         }
     }
@@ -44,10 +44,10 @@ void InstallEndingHandlers() {
     struct sigaction action {};
     action.sa_handler = RemovePendingAndEnd;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kEndingSignalCount; ++i) {
-        sigaction(kEndingSignals[i], nullptr, &gEarlierActions[i]);
+    for (size_t i = 0; i < EndingSignalCount; ++i) {
+        sigaction(EndingSignals[i], nullptr, &gEarlierActions[i]);
         if (gEarlierActions[i].sa_handler != SIG_IGN) {
-            sigaction(kEndingSignals[i], &action, nullptr);
+            sigaction(EndingSignals[i], &action, nullptr);
         }
     }
 }
@@ -84,7 +84,7 @@ void HoldEnding() {
     }
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : kEndingSignals) {
+    for (const int signal : EndingSignals) {
         sigaddset(&held, signal);
     }
     pthread_sigmask(SIG_BLOCK, &held, &gMaskBeforeHold);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kWriteBufferSize = size_t{1} << 18;
+constexpr size_t WriteBufferSize = size_t{1} << 18;
 
 // A short numbered name in the output's directory, so that the rename stays within one
 // file system and a name that is as long as a file name may be still gets its
@@ -65,8 +65,8 @@ bool ReplacingFile::Create(const std::string& name) {
     }
     // Output goes out in large pieces: a few system calls in all rather than one for
     // every few kilobytes.
-    buffer_.reset(new char[kWriteBufferSize]);
-    std::setvbuf(stream_, buffer_.get(), _IOFBF, kWriteBufferSize);
+    buffer_.reset(new char[WriteBufferSize]);
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, WriteBufferSize);
     return true;
 }
 

@@ -16,7 +16,7 @@ FileIdentity IdentityOfStat(const struct stat& status) {
 }
 
 // As many links as the system itself follows in one path before it gives up on a loop.
-constexpr int kMostLinksFollowed = 40;
+constexpr int MostLinksFollowed = 40;
 
 } // namespace
 
@@ -54,7 +54,7 @@ bool IsReplaceable(const std::string& path) {
 // chain longer than the system follows is a loop.
 bool FinalTarget(const std::string& name, std::string& target) {
     target = name;
-    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+    for (int followed = 0; followed <= MostLinksFollowed; ++followed) {
         struct stat status;
         if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return true;

@@ -30,13 +30,13 @@ HANDLE OpenForInformation(const std::string& path) {
 // The path of an open file, where every link on the way to it ends (in the form
 // \\?\C:\folder\name), or nothing when the file system keeps none.
 std::string FinalPathOf(HANDLE handle) {
-    constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-    const DWORD room = GetFinalPathNameByHandleW(handle, nullptr, 0, kForm);
+    constexpr DWORD PathForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD room = GetFinalPathNameByHandleW(handle, nullptr, 0, PathForm);
     if (room == 0) {
         return "";
     }
     std::wstring path(room, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(handle, &path[0], room, kForm);
+    const DWORD length = GetFinalPathNameByHandleW(handle, &path[0], room, PathForm);
     if (length == 0 || length >= room) {
         return "";
     }

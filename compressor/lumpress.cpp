@@ -19,12 +19,12 @@ namespace {
 // 256 characters of the system's own calls (bytes, or on Windows UTF-16 code units, so
 // that a name in any script fits as it did in the ANSI code page); a longer name is
 // refused rather than cut.
-constexpr size_t kNameBufferSize = 256;
+constexpr size_t NameBufferSize = 256;
 
 bool IsFastOption(const std::string& argument) {
-    static const char kOption[] = "-fast";
-    return argument.size() == sizeof kOption - 1 &&
-           std::equal(argument.begin(), argument.end(), kOption,
+    static const char FastOption[] = "-fast";
+    return argument.size() == sizeof FastOption - 1 &&
+           std::equal(argument.begin(), argument.end(), FastOption,
                       [](char a, char b) { return AsciiLower(a) == b; });
 }
 
@@ -139,7 +139,7 @@ class LumpressRun : private ArchiveOutput {
 
     std::string NameFor(const std::string& argument) {
         std::string name = WithWadExtension(argument);
-        if (SystemNameLength(name) >= kNameBufferSize) {
+        if (SystemNameLength(name) >= NameBufferSize) {
             Fail("File name too long: " + name + "\n");
         }
         return name;

@@ -20,7 +20,7 @@ struct ArchiveCloser {
 using ArchiveHandle = std::unique_ptr<lmpz_archive, ArchiveCloser>;
 
 // Lumps are restored and verified on every core the library finds.
-constexpr int kEveryCore = 0;
+constexpr int EveryCore = 0;
 
 // What the library reports, as the restorer says it: the archive's own troubles name
 // the archive, a lump's name the lump.
@@ -102,7 +102,7 @@ void WriteRestoredWad(const lmpz_archive* archive, const std::string& wadName, c
     }
     const lmpz_io io{wad.Stream(), WriteInOrder, nullptr, nullptr};
     size_t lump = 0;
-    const size_t result = lmpz_restore_wad(archive, type, kEveryCore, &io, &lump);
+    const size_t result = lmpz_restore_wad(archive, type, EveryCore, &io, &lump);
     if (lmpz_is_error(result)) {
         messages.FailAt(archive, result, lump);
     }
@@ -148,7 +148,7 @@ void CheckArchive(const lmpz_archive* archive, const std::string& archiveName,
     const WadLumps lumps(wad);
     size_t lump = 0;
     size_t byte = 0;
-    const size_t result = lumps.CompareWith(archive, kEveryCore, &lump, &byte);
+    const size_t result = lumps.CompareWith(archive, EveryCore, &lump, &byte);
     switch (lmpz_get_error_code(result)) {
     case LMPZ_OK:
         Print(out, "%s matches %s\n", archiveName.c_str(), wadName.c_str());
