@@ -3,9 +3,9 @@
 
 #include "file_names.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 namespace {
 
