@@ -91,8 +91,8 @@ TEST_F(DialogTemplateTest, FortyNineCharactersAreWrittenWholeAndLongerTextsCut) 
     BYTE* textStart = buffer + 22;
     BYTE* after49 = AppendDialogItem(buffer, end, text49.c_str(), 0, 0, 0, 0, 0, 1, StaticClass);
     EXPECT_EQ(Offset(after49), 124u) << "22 + 100 bytes of text + 2";
-    EXPECT_EQ(textStart[2 * 48], 'a');
-    EXPECT_EQ(textStart[2 * 49], 0);
+    EXPECT_EQ(textStart[size_t{2} * 48], 'a');
+    EXPECT_EQ(textStart[size_t{2} * 49], 0);
 
     const std::string text60 = text49 + std::string(11, 'b');
     BYTE* after60 = AppendDialogItem(after49, end, text60.c_str(), 0, 0, 0, 0, 0, 1, StaticClass);

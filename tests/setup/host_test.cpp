@@ -49,8 +49,8 @@ TEST_F(HostModelTest, ParsesAPlainTemplateWithClassAtomsAndCreationData) {
     w.Align();
     w.Dword(WS_CHILD);
     w.Dword(WS_BORDER);
-    for (short v : {5, 6, 7, 8}) {
-        w.Word(static_cast<WORD>(v));
+    for (const WORD v : {WORD{5}, WORD{6}, WORD{7}, WORD{8}}) {
+        w.Word(v);
     }
     w.Word(9);
     w.Word(0xFFFF);

@@ -50,8 +50,9 @@ TEST_F(RendererOptionsTest, ShowsOneRowPerOptionAndTheButtonsBelow) {
     EXPECT_EQ(shown.cy, 22 + 16 * 3);
     ASSERT_EQ(shown.controls.size(), 8u);
     for (int i = 0; i < 3; ++i) {
-        const host::Control& label = shown.controls[2 * i];
-        const host::Control& field = shown.controls[2 * i + 1];
+        const auto row = static_cast<size_t>(i);
+        const host::Control& label = shown.controls[2 * row];
+        const host::Control& field = shown.controls[2 * row + 1];
         EXPECT_EQ(label.text, SoftOptions[i].name);
         EXPECT_EQ(field.id, IDC_OPTION_FIELD_FIRST + i);
         EXPECT_EQ(field.y, 4 + 16 * i);

@@ -50,7 +50,8 @@ TEST_F(RendererTest, ListsTheAcceptingPluginsInEnumerationOrderAndReleasesThemIn
                        "load decline.dll", "query", "cleanup", "unload decline.dll",
                        "load Beta.DLL", "query", "load .dll", "query", "load gamma.dll", "query",
                        "load delta.dll", "query"}));
-    Strings released(Events().begin() + afterDiscovery.size(), Events().end());
+    Strings released(Events().begin() + static_cast<std::ptrdiff_t>(afterDiscovery.size()),
+                     Events().end());
     EXPECT_EQ(released, (Strings{"cleanup", "unload alpha.dll", "unload Beta.DLL", "cleanup",
                                  "unload .dll", "unload gamma.dll", "unload delta.dll"}));
     EXPECT_EQ(host::LoadedLibraryCount(), 0);

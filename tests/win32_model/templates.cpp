@@ -63,7 +63,7 @@ class Reader {
 };
 
 std::string ClassName(WORD atom, const std::string& name) {
-    for (WORD i = 0; i < sizeof PredefinedClasses / sizeof *PredefinedClasses; ++i) {
+    for (std::size_t i = 0; i < sizeof PredefinedClasses / sizeof *PredefinedClasses; ++i) {
         if (atom == FirstClassAtom + i || hostmodel::SameIgnoringCase(name, PredefinedClasses[i])) {
             return PredefinedClasses[i];
         }
