@@ -189,9 +189,11 @@ void AddArchiveType(py::module_& module) {
         .def("__contains__", &Archive::Contains, py::arg("name"),
              "True when a lump has this name (str or bytes, ASCII letter case ignored).")
         .def("find", &Archive::Find, py::arg("name"),
+             "find(name) -> int | None\n\n"
              "The index of the last lump named `name` (str or bytes, ASCII letter case "
              "ignored), as the game finds a lump, or None.")
         .def("read", &Archive::Read, py::arg("key"),
+             "read(key) -> bytes\n\n"
              "The bytes of a lump, given by index (IndexError when there is none) or by name "
              "as find() finds it (KeyError when there is none). lmpz.Error when the lump is "
              "damaged or cannot be read.")
@@ -200,18 +202,21 @@ void AddArchiveType(py::module_& module) {
                                "it would reach 2 GiB.")
         .def("restore_wad", &Archive::RestoreWad, py::arg("path"), py::arg("type") = "IWAD",
              py::arg("threads") = 0,
+             "restore_wad(path, type=\"IWAD\", threads=0) -> int\n\n"
              "Writes the WAD of the archive to `path`, its header of `type` (\"IWAD\" or "
              "\"PWAD\"), restoring lumps on `threads` threads (0: one per core). The file is "
              "complete or not written at all: an earlier file of that name stays as it was "
              "after a failure. Returns the WAD's size; lmpz.Error on damage, OSError when "
              "the file cannot be made.")
         .def("verify_wad", &Archive::VerifyWad, py::arg("path"), py::arg("threads") = 0,
+             "verify_wad(path, threads=0) -> None\n\n"
              "Checks the archive against the WAD at `path` lump by lump (names, sizes and "
              "bytes) on `threads` threads (0: one per core). Returns None when they agree; "
              "otherwise raises lmpz.Error for the first difference in directory order, with "
              "its code, lump and (for differing data) byte. ValueError when the file is no "
              "WAD, OSError when it cannot be opened.")
         .def("close", &Archive::Close,
+             "close() -> None\n\n"
              "Closes the archive (and lets go of open_memory's bytes); later calls raise "
              "ValueError. Closing again does nothing.")
         .def(
@@ -224,21 +229,26 @@ void AddArchiveType(py::module_& module) {
 
 void AddFunctions(py::module_& module) {
     module.def("compress_lump", CompressLump, py::arg("data"), py::arg("fast") = false,
+               "compress_lump(data, fast=False) -> bytes\n\n"
                "The stored bytes of a lump (any bytes-like object), byte for byte as an "
                "archive holds them: as many passes of the codec as each make it shorter (one "
                "at most with `fast`), or the lump unchanged.");
     module.def("decompress_lump", DecompressLump, py::arg("stored"), py::arg("size"),
+               "decompress_lump(stored, size) -> bytes\n\n"
                "The lump of `size` bytes (its size from the directory) restored from its "
                "stored bytes; lmpz.Error when they are damaged.");
     module.def("open", OpenArchive, py::arg("path"),
+               "open(path) -> Archive\n\n"
                "Opens the archive at `path` (str, bytes or os.PathLike), reading its header "
                "and directory; lmpz.Error when it cannot. Use it in a with statement, or "
                "close() it.");
     module.def("open_memory", OpenMemory, py::arg("data"),
+               "open_memory(data) -> Archive\n\n"
                "Opens the archive held in a bytes-like object, which the archive keeps (and "
                "whose bytes must not change) until it is closed.");
     module.def("write_archive", WriteArchive, py::arg("path"), py::arg("lumps"),
                py::arg("fast") = false, py::arg("threads") = 0,
+               "write_archive(path, lumps, fast=False, threads=0) -> int\n\n"
                "Writes the archive of `lumps`, an iterable of (name, data) pairs (name: str "
                "or bytes of up to 8 bytes; data: bytes-like, empty for a marker), to `path`, "
                "byte for byte as lumpress would for a WAD of these lumps, compressing on "
@@ -246,6 +256,7 @@ void AddFunctions(py::module_& module) {
                "all. Returns the archive's size.");
     module.def("compress_wad", CompressWad, py::arg("wad_path"), py::arg("archive_path"),
                py::arg("fast") = false, py::arg("threads") = 0,
+               "compress_wad(wad_path, archive_path, fast=False, threads=0) -> int\n\n"
                "Compresses the WAD at `wad_path` into the archive `archive_path`, byte for "
                "byte what lumpress writes (with `fast`, its -fast mode), on `threads` threads "
                "(0: one per core). The file is complete or not written at all. Returns the "
@@ -255,6 +266,10 @@ void AddFunctions(py::module_& module) {
 } // namespace
 
 PYBIND11_MODULE(_lmpz, module) {
+    // Each docstring begins with its call as Python code writes it; lmpz/__init__.pyi
+    // gives the types.
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = "LMPZ archives of WAD lumps, through the library liblmpz.";
     module.attr("__version__") = lmpz_version_string();
     AddErrorType(module);
