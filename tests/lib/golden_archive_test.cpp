@@ -573,7 +573,10 @@ void CheckExample(const Example& example) {
     kind->check(example);
 }
 
-TEST_F(InTemporaryDirectory, FormatDocumentExamplesAreWhatTheProgramsWrite) {
+// The examples run the programs, each case in a directory of its own.
+class FormatDocumentExamples : public InTemporaryDirectory {};
+
+TEST_F(FormatDocumentExamples, AreWhatTheProgramsWrite) {
     if (RemakingGoldenFiles()) {
         GTEST_SKIP() << "remaking the golden files";
     }
@@ -585,7 +588,7 @@ TEST_F(InTemporaryDirectory, FormatDocumentExamplesAreWhatTheProgramsWrite) {
 }
 
 // The reading of the examples itself: a slip there would pass examples unchecked.
-TEST(FormatDocumentExamples, ReadEveryFormOfBytes) {
+TEST_F(FormatDocumentExamples, ReadEveryFormOfBytes) {
     EXPECT_EQ(ParseBytes("61 \"b c\" 00*3 0E..10 \"ab\"*2 FF03*2"),
               Bytes({0x61, 'b', ' ', 'c', 0, 0, 0, 0x0E, 0x0F, 0x10, 'a', 'b', 'a', 'b', 0xFF, 3,
                      0xFF, 3}));
