@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Lumpress on any file as its input: it either writes an archive that Unlumpress finds
 // equal to the input lump by lump, or fails with status 1; it never crashes.
-#include "lumpress.h"
 #include "file_target.h"
+#include "lumpress.h"
 #include "unlumpress.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Restoring one lump from its stored bytes: lumps stored as Lumpress stores them, every
 // kind of damage, and the memory held, counted by this program's own operator new.
-#include "lump_stages.h"
 #include "case_name.h"
 #include "heap_peak.h"
 #include "lump_compressor.h"
+#include "lump_stages.h"
 #include "lz_vectors.h"
 
 #include <gtest/gtest.h>
