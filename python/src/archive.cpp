@@ -37,21 +37,14 @@ std::string WadType(py::handle type) {
 } // namespace
 
 Archive::Archive(const std::string& path) {
-    size_t result = 0;
-    {
-        py::gil_scoped_release unlocked;
-        result = lmpz_archive_open(&archive_, path.c_str());
-    }
-    Checked(result, path);
+    Checked(Unlocked([&] { return lmpz_archive_open(&archive_, path.c_str()); }), path);
 }
 
 Archive::Archive(ByteView bytes) : memory_(std::move(bytes)) {
-    size_t result = 0;
-    {
-        py::gil_scoped_release unlocked;
-        result = lmpz_archive_open_memory(&archive_, memory_->Data(), memory_->Size());
-    }
-    Checked(result, "");
+    Checked(Unlocked([&] {
+                return lmpz_archive_open_memory(&archive_, memory_->Data(), memory_->Size());
+            }),
+            "");
 }
 
 Archive::~Archive() {
@@ -67,8 +60,7 @@ template <typename Call> auto Archive::WithArchive(Call call) const {
 }
 
 template <typename Call> auto Archive::Released(Call call) const {
-    py::gil_scoped_release unlocked;
-    return WithArchive(call);
+    return Unlocked([&] { return WithArchive(call); });
 }
 
 size_t Archive::Count() const {
@@ -163,7 +155,7 @@ size_t Archive::RestoreWad(py::handle path, py::handle type, int threads) const 
     ThreadsArgument(threads);
     WadSize();
     OutputFile output;
-    if (const int failure = output.Create(name)) {
+    if (const int failure = Unlocked([&] { return output.Create(name); })) {
         FailOnFile(failure, name);
     }
     const size_t size = Released([&](const lmpz_archive* archive) {
@@ -175,7 +167,7 @@ size_t Archive::RestoreWad(py::handle path, py::handle type, int threads) const 
         }
         return result;
     });
-    if (const int failure = output.Commit()) {
+    if (const int failure = Unlocked([&] { return output.Commit(); })) {
         FailOnFile(failure, name);
     }
     return size;
@@ -205,11 +197,10 @@ void Archive::VerifyWad(py::handle path, int threads) const {
 }
 
 void Archive::Close() {
-    {
-        py::gil_scoped_release unlocked;
-        std::unique_lock<std::shared_mutex> alone(lock_);
+    Unlocked([this] {
+        const std::unique_lock<std::shared_mutex> alone(lock_);
         lmpz_archive_close(archive_);
         archive_ = nullptr;
-    }
+    });
     memory_.reset();
 }

@@ -19,11 +19,9 @@ py::bytes CompressLump(py::handle data, bool fast) {
     const ByteView source(data);
     const size_t capacity = Checked(lmpz_compress_bound(source.Size()), "");
     std::vector<char> stored(capacity);
-    size_t size = 0;
-    {
-        py::gil_scoped_release unlocked;
-        size = lmpz_compress_lump(stored.data(), capacity, source.Data(), source.Size(), fast);
-    }
+    const size_t size = Unlocked([&] {
+        return lmpz_compress_lump(stored.data(), capacity, source.Data(), source.Size(), fast);
+    });
     return py::bytes(stored.data(), Checked(size, ""));
 }
 
@@ -35,12 +33,9 @@ py::bytes DecompressLump(py::handle stored, long long size) {
     Checked(lmpz_compress_bound(static_cast<size_t>(size)), "");
     py::bytes lump = NewBytes(static_cast<size_t>(size));
     char* data = BytesData(lump);
-    size_t result = 0;
-    {
-        py::gil_scoped_release unlocked;
-        result =
-            lmpz_decompress_lump(data, static_cast<size_t>(size), source.Data(), source.Size());
-    }
+    const size_t result = Unlocked([&] {
+        return lmpz_decompress_lump(data, static_cast<size_t>(size), source.Data(), source.Size());
+    });
     Checked(result, "");
     return lump;
 }
@@ -92,21 +87,17 @@ size_t WriteArchiveFile(const std::string& name, size_t count, size_t bound, Wri
                         Label label) {
     Checked(bound, label(SIZE_MAX));
     ArchiveFile output;
-    if (const int failure = output.file.Create(name)) {
+    if (const int failure = Unlocked([&] { return output.file.Create(name); })) {
         FailOnFile(failure, name);
     }
-    size_t result = 0;
     size_t lump = SIZE_MAX;
-    {
-        py::gil_scoped_release unlocked;
-        result = write(output, &lump);
-    }
+    const size_t result = Unlocked([&] { return write(output, &lump); });
     if (lmpz_is_error(result)) {
         throw LibraryFailure{result, label(lump),
                              lump < count ? std::optional<size_t>(lump) : std::nullopt,
                              std::nullopt};
     }
-    if (const int failure = output.file.Commit()) {
+    if (const int failure = Unlocked([&] { return output.file.Commit(); })) {
         FailOnFile(failure, name);
     }
     return result;

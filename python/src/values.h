@@ -25,6 +25,13 @@ struct LibraryFailure {
     std::optional<size_t> byte;
 };
 
+// Runs `call`, which touches no Python object, with the interpreter's lock released, so
+// that other Python threads run while it takes long or waits (for a pipe's reader, say).
+template <typename Call> auto Unlocked(Call call) {
+    py::gil_scoped_release unlocked;
+    return call();
+}
+
 // Adds lmpz.Error to the module and lets LibraryFailure raise it.
 void AddErrorType(py::module_& module);
 

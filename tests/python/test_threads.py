@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # One archive read from several Python threads at once, and closed while they read.
+import subprocess
+import sys
 import threading
 
 import lmpz
@@ -43,3 +45,27 @@ def test_closing_while_another_thread_reads(real_archive):
     archive.close()
     reader.join()
     assert "closed" in str(outcome[0])
+
+
+# Restores the archive into a named pipe that a second thread of the same process reads.
+# The WAD outgrows the pipe's buffer, so the restoring thread waits for the reader inside
+# the call: a call that kept the interpreter's lock meanwhile would never return.
+PIPE_READER = """
+import os, sys, threading, lmpz
+archive_path, pipe_path = sys.argv[1:]
+os.mkfifo(pipe_path)
+with lmpz.open(archive_path) as archive:
+    restored = []
+    writer = threading.Thread(target=lambda: restored.append(archive.restore_wad(pipe_path)))
+    writer.start()
+    with open(pipe_path, "rb") as pipe:
+        data = pipe.read()
+    writer.join()
+    assert restored == [len(data)] == [archive.wad_size], (restored, len(data))
+"""
+
+
+def test_restoring_lets_other_threads_run(real_archive, tmp_path):
+    subprocess.run(
+        [sys.executable, "-c", PIPE_READER, real_archive, tmp_path / "pipe"], check=True, timeout=600
+    )
