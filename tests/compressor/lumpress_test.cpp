@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "lumpress.h"
 #include "case_name.h"
 #include "lmpz.h"
+#include "lumpress.h"
 #include "lz_encoder.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,6 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-
-#include <csignal>
 
 namespace {
 
