@@ -56,8 +56,9 @@ Wad LoadWad(const std::string& name, bool withLumps) {
     }
     for (const WadEntry& entry : wad.entries) {
         wad.largest = std::max(wad.largest, entry.size);
-        if (!withLumps)
+        if (!withLumps) {
             continue;
+        }
         std::vector<uint8_t> lump(static_cast<size_t>(std::max(entry.size, 0)));
         ReadAt(file, entry.dataOffset, lump.data(), static_cast<int64_t>(lump.size()));
         wad.lumps.push_back(std::move(lump));
@@ -90,8 +91,9 @@ void PrintBound(int threads, int32_t largest, double peakMiB) {
 Command LumpressCommand(const std::string& lumpress, int threads, bool fast,
                         const std::string& wadName, const std::string& archive) {
     Command command{{lumpress, "-j", std::to_string(threads), wadName, archive}, archive, {}};
-    if (fast)
+    if (fast) {
         command.arguments.push_back("-fast");
+    }
     return command;
 }
 
@@ -142,14 +144,16 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
 // Every lump at a fixed stride through the directory, until about `bytes` are taken.
 std::vector<const std::vector<uint8_t>*> SampleLumps(const Wad& wad, size_t bytes) {
     size_t total = 0;
-    for (const auto& lump : wad.lumps)
+    for (const auto& lump : wad.lumps) {
         total += lump.size();
+    }
     const size_t stride = std::max<size_t>(1, total / bytes);
     std::vector<const std::vector<uint8_t>*> sample;
     size_t taken = 0;
     for (size_t i = 0; i < wad.lumps.size() && taken < bytes; i += stride) {
-        if (wad.lumps[i].empty())
+        if (wad.lumps[i].empty()) {
             continue;
+        }
         sample.push_back(&wad.lumps[i]);
         taken += wad.lumps[i].size();
     }
@@ -174,8 +178,9 @@ void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
     const Wad wad = LoadWad(wadName, true);
     const auto sample = SampleLumps(wad, sampleBytes);
     size_t bytes = 0;
-    for (const auto* lump : sample)
+    for (const auto* lump : sample) {
         bytes += lump->size();
+    }
     std::vector<std::vector<uint8_t>> production;
     std::vector<std::vector<uint8_t>> reference;
     LzEncoder encoder(wad.largest);
@@ -183,9 +188,10 @@ void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
         return encoder.Compress(d, s, n);
     };
     double productionSeconds = TimeCompressing(sample, encode, production);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         productionSeconds =
             std::min(productionSeconds, TimeCompressing(sample, encode, production));
+    }
     const double referenceSeconds = TimeCompressing(sample, LzCompressReference, reference);
     std::printf("match finders on %zu lumps (%zu bytes) of %s:\n", sample.size(), bytes,
                 wadName.c_str());
@@ -210,8 +216,9 @@ int main(int argc, char** argv) {
     const size_t sample = sampleText != nullptr ? std::strtoul(sampleText, nullptr, 10) : 1u << 20;
     const std::string work = std::filesystem::temp_directory_path().string();
     const int threads = CoreCount(LMPZ_THREADS_MAX);
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc; ++i) {
         BenchFile(argv[1], argv[i], work, threads, repeat);
+    }
     BenchMatchFinders(argv[argc - 1], sample);
     return 0;
 }

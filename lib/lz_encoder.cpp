@@ -14,8 +14,9 @@ namespace {
 
 int32_t PassWith(MatchFinder& finder, Chains chains, uint8_t* destination, const uint8_t* source,
                  int32_t length) {
-    if (length <= 0)
+    if (length <= 0) {
         return 0;
+    }
     return finder.Pass(destination, source, length, chains);
 }
 

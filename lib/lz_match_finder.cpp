@@ -18,10 +18,12 @@ LzMatch FindLongestMatch(const uint8_t* windowStart, const uint8_t* current, int
     for (const uint8_t* candidate = current - 1; candidate >= windowStart; --candidate) {
         int32_t agreeing = 0;
         while (agreeing < limit && candidate + agreeing < current &&
-               candidate[agreeing] == current[agreeing])
+               candidate[agreeing] == current[agreeing]) {
             ++agreeing;
-        if (agreeing < limit && agreeing > best.length)
+        }
+        if (agreeing < limit && agreeing > best.length) {
             best = LzMatch{candidate, agreeing};
+        }
     }
     return best;
 }
@@ -75,8 +77,9 @@ namespace {
 template <class Word> Word LittleEndianAt(const uint8_t* at) {
     Word word = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    for (size_t i = 0; i < sizeof word; ++i)
+    for (size_t i = 0; i < sizeof word; ++i) {
         word |= Word{at[i]} << (8 * i);
+    }
 #else
     std::memcpy(&word, at, sizeof word);
 #endif
@@ -92,11 +95,13 @@ uint64_t EightBytesAt(const uint8_t* at) {
 
 // The four bytes at `here` in little-endian order, zeros past the end of the block.
 uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
-    if (here + 4 <= length)
+    if (here + 4 <= length) {
         return FourBytesAt(source + here);
+    }
     uint32_t bytes = 0;
-    for (int32_t i = 0; here + i < length; ++i)
+    for (int32_t i = 0; here + i < length; ++i) {
         bytes |= uint32_t{source[here + i]} << (8 * i);
+    }
     return bytes;
 }
 
@@ -130,10 +135,12 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     // The key of the first keyBytes of `bytes`, which hold bytes from the lowest on,
     // little-endian.
     uint32_t KeyOf(uint32_t bytes) const {
-        if (keyBytes == 2)
+        if (keyBytes == 2) {
             return bytes & 0xFFFF;
-        if (keyBytes == 3)
+        }
+        if (keyBytes == 3) {
             bytes &= 0xFFFFFF;
+        }
         return (bytes * 2654435761u) >> hashShift_;
     }
     // Makes the position the nearest of its key's chain, linked to the farther ones.
@@ -158,10 +165,11 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     // position is in the window, since a slot is reused only once its position has left
     // it (stamps are their positions' slots, see HashChainFinder::BeginBlock).
     Stamp Link(Stamp stamp) const {
-        if constexpr (keepsSecondLinks)
+        if constexpr (keepsSecondLinks) {
             return links_[SlotOf(stamp)].nearest;
-        else
+        } else {
             return links_[SlotOf(stamp)];
+        }
     }
     // The link of the link, kept by InsertWithSecond.
     Stamp SecondLink(Stamp stamp) const {
@@ -197,8 +205,9 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
             return agreeing + TrailingZeros64(differing) / 8;
         }
     }
-    while (agreeing < most && candidate[agreeing] == current[agreeing])
+    while (agreeing < most && candidate[agreeing] == current[agreeing]) {
         ++agreeing;
+    }
     return agreeing;
 }
 
@@ -210,8 +219,9 @@ int32_t Agreement(const uint8_t* candidate, const uint8_t* current, int32_t most
 // go along its chains.
 int HashBitsFor(int32_t longestBlock) {
     int bits = 8;
-    while (bits < 14 && (int32_t{1} << bits) < longestBlock)
+    while (bits < 14 && (int32_t{1} << bits) < longestBlock) {
         ++bits;
+    }
     return bits;
 }
 
@@ -244,10 +254,12 @@ class HashChainFinder {
     LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
                        int32_t limit) {
         const auto here = static_cast<int32_t>(current - source_);
-        if (here + kLimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_)
+        if (here + kLimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_) {
             LinkAhead(here);
-        if (limit < 3) // a match of 2 or more must stay below the limit
+        }
+        if (limit < 3) { // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
+        }
         // The window starts kWindowReach bytes back, or at the block's start: the same as
         // `windowStart`, computed here without the caller's branch.
         assert(windowStart == source_ + std::max(here - kWindowReach, 0));
@@ -256,11 +268,13 @@ class HashChainFinder {
         // Nothing agrees for 2 bytes or more unless the first two recur in the window:
         // one load and one branch for most positions of data that does not compress.
         const Stamp nearestPair = pairs_.Link(search.here);
-        if (nearestPair < search.lowest)
+        if (nearestPair < search.lowest) {
             return LzMatch{nullptr, 0};
+        }
         const Choice choice = LongestOfThreeOrMore(search);
-        if (choice.stamp != Stamp{})
+        if (choice.stamp != Stamp{}) {
             return LzMatch{BytesOf(choice.stamp), choice.length};
+        }
         return NearestOfExactlyTwo(search, nearestPair);
     }
 
@@ -294,13 +308,16 @@ class HashChainFinder {
         constexpr int32_t kCountedBetweenLooks = 8;
         int32_t here = 0;
         for (; here + kCountedBetweenLooks + 3 <= length; here += kCountedBetweenLooks) {
-            for (int32_t i = 0; i < kCountedBetweenLooks; ++i)
+            for (int32_t i = 0; i < kCountedBetweenLooks; ++i) {
                 count(here + i, FourBytesAt(source + here + i), true);
-            if (bound > most)
+            }
+            if (bound > most) {
                 return false;
+            }
         }
-        for (; here + 1 < length; ++here)
+        for (; here + 1 < length; ++here) {
             count(here, BytesAt(source, here, length), here + 2 < length);
+        }
         return bound <= most;
     }
 
@@ -340,8 +357,9 @@ class HashChainFinder {
             const Stamp stamp = StampOf(position);
             pairs_.Insert(stamp, pairs_.KeyOf(bytes));
             triples_.Insert(stamp, triples_.KeyOf(bytes));
-            if constexpr (withQuads)
+            if constexpr (withQuads) {
                 quads_.InsertWithSecond(stamp, quads_.KeyOf(bytes));
+            }
         }
         return position;
     }
@@ -358,10 +376,12 @@ class HashChainFinder {
             const uint32_t bytes = BytesAt(source_, position, length_);
             const Stamp stamp = StampOf(position);
             const int32_t left = length_ - position;
-            if (left >= 2)
+            if (left >= 2) {
                 pairs_.Insert(stamp, pairs_.KeyOf(bytes));
-            if (left >= 3)
+            }
+            if (left >= 3) {
                 triples_.Insert(stamp, triples_.KeyOf(bytes));
+            }
         }
         linkedUpTo_ = end;
     }
@@ -371,8 +391,9 @@ class HashChainFinder {
     int32_t LongerAgreement(Stamp candidate, const uint8_t* bytes, const Search& search,
                             int32_t choiceLength) const {
         const uint32_t distance = Distance(candidate, search.here);
-        if (distance <= static_cast<uint32_t>(choiceLength))
+        if (distance <= static_cast<uint32_t>(choiceLength)) {
             return 0;
+        }
         const int32_t most = distance < static_cast<uint32_t>(search.limit)
                                  ? static_cast<int32_t>(distance)
                                  : search.limit;
@@ -392,11 +413,13 @@ class HashChainFinder {
              candidate = triples_.Link(candidate)) {
             // A candidate lies before the current position, which has 3 bytes left.
             const uint8_t* bytes = BytesOf(candidate);
-            if ((FourBytesAt(bytes) & 0xFFFFFF) != firstThree)
+            if ((FourBytesAt(bytes) & 0xFFFFFF) != firstThree) {
                 continue;
+            }
             const int32_t agreeing = LongerAgreement(candidate, bytes, search, 2);
-            if (agreeing != 0)
+            if (agreeing != 0) {
                 return Choice{agreeing, candidate};
+            }
         }
         return Choice{};
     }
@@ -415,16 +438,20 @@ class HashChainFinder {
         enum class Next { GoOn, WalkOver, Leave };
         const auto look = [&](Stamp candidate) {
             const uint8_t* bytes = BytesOf(candidate);
-            if (FourBytesAt(bytes + choice.length - 3) != around)
+            if (FourBytesAt(bytes + choice.length - 3) != around) {
                 return Next::GoOn;
+            }
             const int32_t agreeing = LongerAgreement(candidate, bytes, search, choice.length);
-            if (agreeing == 0)
+            if (agreeing == 0) {
                 return Next::GoOn;
+            }
             choice = Choice{agreeing, candidate};
-            if (agreeing == search.limit - 1)
+            if (agreeing == search.limit - 1) {
                 return Next::WalkOver;
-            if (agreeing >= leaveAt)
+            }
+            if (agreeing >= leaveAt) {
                 return Next::Leave;
+            }
             around = FourBytesAt(search.current + agreeing - 3);
             return Next::GoOn;
         };
@@ -436,20 +463,24 @@ class HashChainFinder {
                 const Stamp next = chain.Link(candidate);
                 const Stamp afterNext = chain.SecondLink(candidate);
                 Next step = look(candidate);
-                if (step != Next::GoOn)
+                if (step != Next::GoOn) {
                     return step == Next::WalkOver;
-                if (next < search.lowest)
+                }
+                if (next < search.lowest) {
                     return true;
+                }
                 step = look(next);
-                if (step != Next::GoOn)
+                if (step != Next::GoOn) {
                     return step == Next::WalkOver;
+                }
                 candidate = afterNext;
             }
         } else {
             for (; candidate >= search.lowest; candidate = chain.Link(candidate)) {
                 const Next step = look(candidate);
-                if (step != Next::GoOn)
+                if (step != Next::GoOn) {
                     return step == Next::WalkOver;
+                }
             }
         }
         return true;
@@ -457,8 +488,9 @@ class HashChainFinder {
 
     Choice LongestOfThreeOrMore(const Search& search) const {
         Choice choice = NearestOfThreeOrMore(search);
-        if (choice.stamp == Stamp{} || choice.length == search.limit - 1)
+        if (choice.stamp == Stamp{} || choice.length == search.limit - 1) {
             return choice;
+        }
         // Farther candidates beat the choice only by sharing at least choice.length + 1
         // bytes with the current position, as the choice does: they lie in its three- or
         // four-byte chain, farther on. A choice of 3 bytes needs the four-byte chain walked
@@ -470,10 +502,12 @@ class HashChainFinder {
         }
         if (choice.length < kLongestKey) {
             Stamp candidate = quads_.Link(search.here);
-            while (candidate >= choice.stamp)
+            while (candidate >= choice.stamp) {
                 candidate = quads_.Link(candidate);
-            if (WalkForLonger(quads_, candidate, search, kLongestKey, choice))
+            }
+            if (WalkForLonger(quads_, candidate, search, kLongestKey, choice)) {
                 return choice;
+            }
         }
         WalkTwoChains(search, choice);
         return choice;
@@ -509,8 +543,9 @@ class HashChainFinder {
         ShiftedChain shifted = ShiftedChainFor(search, choice);
         const auto takeIfLonger = [&](Stamp taken, const uint8_t* bytes) {
             const int32_t agreeing = LongerAgreement(taken, bytes, search, choice.length);
-            if (agreeing == 0)
+            if (agreeing == 0) {
                 return false;
+            }
             choice = Choice{agreeing, taken};
             shifted = ShiftedChainFor(search, choice);
             return true;
@@ -521,8 +556,9 @@ class HashChainFinder {
             const bool taken = FourBytesAt(bytes + shifted.shift) == shifted.around &&
                                takeIfLonger(candidate, bytes);
             candidate = quads_.Link(candidate);
-            if (taken)
+            if (taken) {
                 continue;
+            }
             const Stamp other{static_cast<uint32_t>(shifted.at) - shifted.shift};
             const uint8_t* otherBytes = BytesOf(other);
             if (FourBytesAt(otherBytes + shifted.shift) == shifted.around &&
@@ -543,8 +579,9 @@ class HashChainFinder {
              candidate = pairs_.Link(candidate)) {
             const uint32_t distance = Distance(candidate, search.here);
             const uint8_t* bytes = BytesOf(candidate);
-            if (distance == 2 || (distance > 2 && bytes[2] != search.current[2]))
+            if (distance == 2 || (distance > 2 && bytes[2] != search.current[2])) {
                 return LzMatch{bytes, 2};
+            }
         }
         return LzMatch{nullptr, 0};
     }

@@ -21,8 +21,9 @@ class TokenWriter {
     TokenWriter& operator=(const TokenWriter&) = delete;
 
     void BeginTokenGroupIfFull() {
-        if (mask_ != 0)
+        if (mask_ != 0) {
             return;
+        }
         *flagByte_ = flags_;
         mask_ = 0x80;
         flags_ = 0;
@@ -80,8 +81,9 @@ int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source
             ++current;
             --left;
         }
-        if (current - windowStart > kWindowReach)
+        if (current - windowStart > kWindowReach) {
             windowStart = current - kWindowReach;
+        }
     }
     return writer.Finish();
 }

@@ -62,9 +62,11 @@ inline void RunThenCheck(const WorkDirectory& work, const char* inputName, const
     const std::string output = work.File(outputName);
     std::ostringstream messages;
     const int status = run(input, output, messages);
-    if (status != 0 && status != 1)
+    if (status != 0 && status != 1) {
         std::abort();
-    if (status == 0 && check(input, output, messages) != 0)
+    }
+    if (status == 0 && check(input, output, messages) != 0) {
         std::abort();
+    }
     std::remove(output.c_str());
 }

@@ -25,11 +25,12 @@ int main(int argc, char** argv) {
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::filesystem::is_directory(argv[i])) {
-            for (const auto& entry : std::filesystem::directory_iterator(argv[i]))
+            for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
                 if (entry.is_regular_file()) {
                     Replay(entry.path());
                     ++replayed;
                 }
+            }
         } else {
             Replay(argv[i]);
             ++replayed;

@@ -25,8 +25,9 @@ class PairFreeWriter {
     void AppendFresh(Bytes& block, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             int next = static_cast<int>(random_() % 256);
-            while (!block.empty() && !used_.insert(block.back() * 256 + next).second)
+            while (!block.empty() && !used_.insert(block.back() * 256 + next).second) {
                 next = (next + 1) % 256;
+            }
             block.push_back(static_cast<uint8_t>(next));
         }
     }
@@ -76,8 +77,9 @@ Bytes PeriodThirtyTwoStream() {
     const Bytes period = Periodic(32, 1);
     Bytes stream = LiteralStream(period);
     stream.push_back(0xFF);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         stream.insert(stream.end(), {0xFF, 0x03});
+    }
     const Bytes closing = LiteralStream(period);
     stream.insert(stream.end(), closing.begin(), closing.end());
     return stream;
@@ -150,8 +152,9 @@ TEST(LzFindLongestMatch, PassesOverCandidatesThatReachTheLimit) {
 }
 
 TEST(LzMatchFinder, AgreesWithReferenceOnRunsAndPeriods) {
-    for (int period = 1; period <= 40; ++period)
+    for (int period = 1; period <= 40; ++period) {
         ExpectSameStreamAsReference(Periodic(period, 3000 / period + 1));
+    }
     for (int period = 31; period <= 34; ++period) {
         // A period with a byte value repeated inside it, so that short matches compete
         // with candidates that reach the limit.
@@ -165,8 +168,9 @@ TEST(LzMatchFinder, AgreesWithReferenceOnRunsAndPeriods) {
         ExpectSameStreamAsReference(block);
     }
     Bytes runs;
-    for (int length = 1; length <= 70; ++length)
+    for (int length = 1; length <= 70; ++length) {
         runs.insert(runs.end(), static_cast<size_t>(length), static_cast<uint8_t>(length % 4));
+    }
     ExpectSameStreamAsReference(runs);
 }
 
@@ -181,9 +185,11 @@ TEST(LzMatchFinder, AgreesWithReferenceAtTheEdgeOfTheWindow) {
 
 TEST(LzMatchFinder, AgreesWithReferenceOnRandomBlocks) {
     uint32_t seed = 1;
-    for (int alphabet : {2, 3, 4, 16, 256})
-        for (size_t length : {1u, 2u, 3u, 31u, 32u, 33u, 34u, 100u, 3000u, 9000u})
+    for (int alphabet : {2, 3, 4, 16, 256}) {
+        for (size_t length : {1u, 2u, 3u, 31u, 32u, 33u, 34u, 100u, 3000u, 9000u}) {
             ExpectSameStreamAsReference(RandomBytes(length, alphabet, seed++));
+        }
+    }
 }
 
 // Text-like stretches, runs and copies from far back, as in real lumps.
@@ -289,8 +295,8 @@ TEST(LzEncoder, SaysAPassCannotShrinkOnlyWhenItCannot) {
     LzEncoder encoder(4000);
     int cannot = 0;
     int shrinking = 0;
-    for (size_t fresh : {size_t{1}, size_t{7}, size_t{20}, size_t{60}, size_t{300}})
-        for (size_t length = 2; length <= 34; ++length)
+    for (size_t fresh : {size_t{1}, size_t{7}, size_t{20}, size_t{60}, size_t{300}}) {
+        for (size_t length = 2; length <= 34; ++length) {
             for (int copies : {1, 2, 5, 40}) {
                 PairFreeWriter writer;
                 Bytes block;
@@ -306,21 +312,24 @@ TEST(LzEncoder, SaysAPassCannotShrinkOnlyWhenItCannot) {
                 cannot += saysCannot ? 1 : 0;
                 shrinking += shrinks ? 1 : 0;
             }
+        }
+    }
     EXPECT_GT(cannot, 0);
     EXPECT_GT(shrinking, 0);
     // Where no byte pair repeats, the answer is certain; a run is certain to shrink. So is
     // it where every repeated pair lies in a match: two copies of 3 bytes pay for their
     // flag byte in 12 bytes, and do not in 13.
     for (const Bytes& block : {Bytes{0x61}, PairFreeBlock(3000), Bytes(100, 0),
-                               TextBytes("abcdeabccdeZ"), TextBytes("abcdefdefabcZ")})
+                               TextBytes("abcdeabccdeZ"), TextBytes("abcdefdefabcZ")}) {
         EXPECT_EQ(encoder.PassCannotShrink(block.data(), static_cast<int32_t>(block.size())),
                   Compress(block).size() >= block.size())
             << block.size();
+    }
 }
 
 TEST(LzRoundTrip, RestoresEveryBlockIntoExactlyItsRoom) {
     uint32_t seed = 500;
-    for (size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 70000u})
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 4095u, 70000u}) {
         for (int alphabet : {1, 2, 5, 256}) {
             const Bytes block = RandomBytes(length, alphabet, seed++);
             const Bytes stream = Compress(block);
@@ -329,6 +338,7 @@ TEST(LzRoundTrip, RestoresEveryBlockIntoExactlyItsRoom) {
             EXPECT_EQ(result.damage, LzDamage::None);
             EXPECT_EQ(restored, block);
         }
+    }
 }
 
 TEST(LzRoundTrip, UndoesRepeatedPasses) {

@@ -27,16 +27,19 @@ std::string RealWad(const char* name) {
 std::vector<Bytes> ReadLumps(const std::string& path) {
     std::vector<Bytes> lumps;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
         return lumps;
+    }
     uint8_t headerBytes[WadHeader::Size];
     std::vector<WadEntry> entries;
-    if (ReadAt(file, 0, headerBytes, WadHeader::Size))
+    if (ReadAt(file, 0, headerBytes, WadHeader::Size)) {
         ReadWadDirectory(file, WadHeader::Decode(headerBytes), entries);
+    }
     for (const WadEntry& entry : entries) {
         Bytes lump(static_cast<size_t>(std::max(entry.size, 0)));
-        if (!lump.empty() && ReadAt(file, entry.dataOffset, lump.data(), entry.size))
+        if (!lump.empty() && ReadAt(file, entry.dataOffset, lump.data(), entry.size)) {
             lumps.push_back(std::move(lump));
+        }
     }
     std::fclose(file);
     return lumps;
@@ -54,18 +57,21 @@ void ForEveryPassInput(const std::string& path, const PassInputVisitor& visit) {
     const std::vector<Bytes> lumps = ReadLumps(path);
     ASSERT_FALSE(lumps.empty()) << path << " is missing or holds no data";
     size_t largest = 0;
-    for (const Bytes& lump : lumps)
+    for (const Bytes& lump : lumps) {
         largest = std::max(largest, lump.size());
+    }
     LzEncoder encoder(static_cast<int32_t>(largest));
     for (Bytes block : lumps) {
         for (;;) {
-            if (!visit(encoder, block))
+            if (!visit(encoder, block)) {
                 return;
+            }
             const auto length = static_cast<int32_t>(block.size());
             Bytes stream(static_cast<size_t>(LzWorstCaseSize(length)));
             const int32_t written = encoder.Compress(stream.data(), block.data(), length);
-            if (written >= length)
+            if (written >= length) {
                 break;
+            }
             stream.resize(static_cast<size_t>(written));
             block = std::move(stream);
         }

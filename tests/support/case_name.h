@@ -11,9 +11,11 @@
 struct CaseName {
     template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
         std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
                 c = '_';
+            }
+        }
         return name;
     }
 };

@@ -16,8 +16,9 @@ std::atomic<size_t> gPeak{0};
 
 void* Allocate(size_t size) {
     void* block = std::malloc(size + kHeader);
-    if (block == nullptr)
+    if (block == nullptr) {
         throw std::bad_alloc();
+    }
     *static_cast<size_t*>(block) = size;
     const size_t held = gHeld += size;
     size_t peak = gPeak.load();
@@ -27,8 +28,9 @@ void* Allocate(size_t size) {
 }
 
 void Release(void* pointer) noexcept {
-    if (pointer == nullptr)
+    if (pointer == nullptr) {
         return;
+    }
     void* block = static_cast<char*>(pointer) - kHeader;
     gHeld -= *static_cast<size_t*>(block);
     std::free(block);

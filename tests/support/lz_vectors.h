@@ -18,17 +18,20 @@ inline Bytes RandomBytes(size_t length, int alphabet, uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> value(0, alphabet - 1);
     Bytes block(length);
-    for (uint8_t& byte : block)
+    for (uint8_t& byte : block) {
         byte = static_cast<uint8_t>(value(random));
+    }
     return block;
 }
 
 // `count` copies of the values first, first + 1, ..., first + period - 1.
 inline Bytes Periodic(int period, int count, uint8_t first = 0) {
     Bytes block;
-    for (int i = 0; i < count; ++i)
-        for (int value = 0; value < period; ++value)
+    for (int i = 0; i < count; ++i) {
+        for (int value = 0; value < period; ++value) {
             block.push_back(static_cast<uint8_t>(first + value));
+        }
+    }
     return block;
 }
 
@@ -36,8 +39,9 @@ inline Bytes Periodic(int period, int count, uint8_t first = 0) {
 inline Bytes LiteralStream(const Bytes& block) {
     Bytes stream;
     for (size_t i = 0; i < block.size(); ++i) {
-        if (i % 8 == 0)
+        if (i % 8 == 0) {
             stream.push_back(0);
+        }
         stream.push_back(block[i]);
     }
     return stream;
@@ -63,8 +67,9 @@ inline const Bytes& ZerosStream() {
     static const Bytes stream = [] {
         Bytes s = {0x3F, 0x00, 0x00, 0x21, 0x00, 0x63, 0x00, 0xE7,
                    0x00, 0xEF, 0x01, 0xFF, 0x03, 0xFF, 0x03, 0xFE};
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             s.insert(s.end(), {0xFF, 0x03});
+        }
         s.insert(s.end(), {0x4A, 0x01, 0x00});
         return s;
     }();
