@@ -24,13 +24,14 @@ const Bytes kEarlierArchive = TextBytes("an earlier archive");
 
 ArchiveEntry ArchiveEntryAt(const Bytes& archive, int index) {
     const int32_t directory = ReadInt32(archive.data() + 8);
-    return ArchiveEntry::Decode(archive.data() + directory + index * ArchiveEntry::kSize);
+    return ArchiveEntry::Decode(archive.data() + directory + index * ArchiveEntry::Size);
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {
     std::string text;
-    for (const char* line : lines)
+    for (const char* line : lines) {
         text += std::string(line) + "\n";
+    }
     return text;
 }
 
@@ -75,10 +76,11 @@ TEST_P(LumpressArguments, ChooseNamesAndMode) {
     EXPECT_EQ(run.output.substr(0, row.text.size()), row.text);
     const ArchiveEntry lump = ArchiveEntryAt(ReadFileBytes(row.output), 0);
     const auto onePass = static_cast<int32_t>(OnePass(DataLump()).size());
-    if (row.fast)
+    if (row.fast) {
         EXPECT_EQ(lump.storedSize, onePass);
-    else
+    } else {
         EXPECT_LT(lump.storedSize, onePass);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"-j", "2", "a"}, 1, nullptr, false, "Unable to open -j.WAD\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) {
         std::string name = "args";
-        for (const std::string& argument : info.param.arguments)
-            for (char c : argument)
+        for (const std::string& argument : info.param.arguments) {
+            for (char c : argument) {
                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+            }
+        }
         return name + "_" + std::to_string(info.index);
     });
 
@@ -148,7 +152,7 @@ std::vector<TestLump> GoldenLumps() {
 }
 
 void AppendEntry(Bytes& archive, int32_t offset, int32_t size, int32_t stored, const char* name) {
-    Bytes entry(ArchiveEntry::kSize);
+    Bytes entry(ArchiveEntry::Size);
     ArchiveEntry{offset, size, stored, NameBytes(name)}.Encode(entry.data());
     archive.insert(archive.end(), entry.begin(), entry.end());
 }
@@ -201,8 +205,9 @@ TEST_F(Lumpress, NormalRunKeepsPassingWhileEachPassShrinks) {
 // A lump that `passes` passes of LzCompress give.
 Bytes Passes(const Bytes& lump, int passes) {
     Bytes stored = lump;
-    for (int i = 0; i < passes; ++i)
+    for (int i = 0; i < passes; ++i) {
         stored = OnePass(stored);
+    }
     return stored;
 }
 
@@ -320,8 +325,9 @@ Bytes WadWithLumpAt(int32_t offset, int32_t size) {
 Bytes SharedBeyondTwoGiB() {
     Bytes wad = BuildWad({Lump("SHARED", Bytes(size_t{1} << 20, 7))});
     const Bytes entry(wad.end() - WadEntry::Size, wad.end());
-    for (int i = 1; i < 2048; ++i)
+    for (int i = 1; i < 2048; ++i) {
         wad.insert(wad.end(), entry.begin(), entry.end());
+    }
     WriteInt(wad, 4, 2048);
     return wad;
 }
@@ -338,8 +344,9 @@ class LumpressFailures : public InTemporaryDirectory,
 
 TEST_P(LumpressFailures, PrintTheirMessageAndLeaveEveryFileAsItWas) {
     const FailureCase& row = GetParam();
-    if (!row.wad.empty())
+    if (!row.wad.empty()) {
         WriteFileBytes("a.WAD", row.wad);
+    }
     WriteFileBytes("b.WAD", kEarlierArchive);
     const std::vector<std::string> before = FilesInCurrentDirectory();
 
@@ -522,11 +529,13 @@ Bytes StoredAfterPasses(const Bytes& lump, bool fast) {
     Bytes stored = lump;
     for (;;) {
         Bytes next = OnePass(stored);
-        if (next.size() >= stored.size())
+        if (next.size() >= stored.size()) {
             return stored;
+        }
         stored = std::move(next);
-        if (fast)
+        if (fast) {
             return stored;
+        }
     }
 }
 
@@ -540,8 +549,9 @@ std::vector<TestLump> RepeatingLumps() {
     const Bytes unchanged = RandomBytes(shrinks.size(), 256, 1);
     std::vector<TestLump> lumps{Lump("A", shrinks), Lump("B", lastByteDiffers), Lump("A2", shrinks),
                                 Lump("C", unchanged), Lump("C2", unchanged)};
-    for (uint32_t i = 0; i < 30; ++i)
+    for (uint32_t i = 0; i < 30; ++i) {
         lumps.push_back(Lump("F" + std::to_string(i), RandomBytes(40000, 6, 10 + i)));
+    }
     lumps.push_back(Lump("F3AGAIN", lumps[5 + 3].data));
     for (const char* name : {"A", "B", "C"}) {
         const auto first = std::find_if(lumps.begin(), lumps.end(),
@@ -556,12 +566,14 @@ TEST_F(Lumpress, RepeatedLumpsAreStoredAsThePassesStoreThem) {
     WriteFileBytes("in.WAD", BuildWad(lumps));
     for (const bool fast : {false, true}) {
         std::vector<Bytes> expected;
-        for (const TestLump& lump : lumps)
+        for (const TestLump& lump : lumps) {
             expected.push_back(StoredAfterPasses(lump.data, fast));
+        }
         for (const char* threads : {"1", "2"}) {
             std::vector<std::string> arguments{"-j", threads, "in", "out"};
-            if (fast)
+            if (fast) {
                 arguments.push_back("-fast");
+            }
             ASSERT_EQ(RunLumpressCapturing(arguments).status, 0);
             const Bytes archive = ReadFileBytes("out.WAD");
             for (size_t i = 0; i < lumps.size(); ++i) {
@@ -611,8 +623,9 @@ TEST_F(Lumpress, ThreadsGiveTheArchiveAndLinesOfOneThread) {
     WriteFileBytes("in.WAD", BuildWad(MixedLumps()));
     for (const char* mode : {"", "-fast"}) {
         std::vector<std::string> arguments{"-j", "1", "in", "out"};
-        if (*mode != 0)
+        if (*mode != 0) {
             arguments.push_back(mode);
+        }
         const RunResult single = RunLumpressCapturing(arguments);
         ASSERT_EQ(single.status, 0) << single.output;
         const Bytes archive = ReadFileBytes("out.WAD");

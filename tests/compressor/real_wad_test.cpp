@@ -11,8 +11,9 @@ class LumpressThenUnlumpress : public InTemporaryDirectory {};
 
 TEST_F(LumpressThenUnlumpress, RealWadSurvivesTheRoundTrip) {
     const std::string wad = std::string(REAL_WAD_DIRECTORY) + "/freedm.wad";
-    if (!FileExists(wad))
+    if (!FileExists(wad)) {
         GTEST_SKIP() << wad << " is not installed";
+    }
     ASSERT_EQ(RunLumpressCapturing({wad, "archive"}).status, 0);
     const RunResult check = RunUnlumpressCapturing({"-verify", "archive.WAD", wad});
     EXPECT_EQ(check.status, 0) << check.output;

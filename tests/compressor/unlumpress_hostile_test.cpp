@@ -40,16 +40,19 @@ void WriteSmallArchive(const std::string& name) {
 // Every regular file of the working directory with its bytes.
 std::map<std::string, Bytes> Snapshot() {
     std::map<std::string, Bytes> files;
-    for (const std::string& name : FilesInCurrentDirectory())
-        if (std::filesystem::is_regular_file(name))
+    for (const std::string& name : FilesInCurrentDirectory()) {
+        if (std::filesystem::is_regular_file(name)) {
             files[name] = ReadFileBytes(name);
+        }
+    }
     return files;
 }
 
 std::string WithWorkingDirectory(std::string text) {
     const std::string directory = std::filesystem::current_path().string();
-    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
         text.replace(at, 1, directory);
+    }
     return text;
 }
 
@@ -74,14 +77,15 @@ TEST_P(UnlumpressHostile, EndsSoundlyHoldingMemoryForRealDataOnly) {
     row.arrange();
     const std::map<std::string, Bytes> before = Snapshot();
     std::vector<std::string> arguments;
-    for (const std::string& argument : row.arguments)
+    for (const std::string& argument : row.arguments) {
         arguments.push_back(WithWorkingDirectory(argument));
+    }
 
     RunResult run{};
     const size_t peak = HeapPeakDuring([&] { run = RunUnlumpressCapturing(arguments); });
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.output, WithWorkingDirectory(row.text));
-    EXPECT_LT(peak, 3 * row.largestRealLump + 16 * kMiB);
+    EXPECT_LT(peak, 3 * row.largestRealLump + 16 * MiB);
     std::map<std::string, Bytes> after = Snapshot();
     if (row.created != nullptr) {
         EXPECT_EQ(after.erase(row.created), 1u);
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr},
         HostileCase{"2 GiB claimed, damaged stream",
                     [] {
-                        WriteFileBytes("huge.lmp", OneLumpArchive(kNearlyTwoGiB, {0xFF, 0x01}));
+                        WriteFileBytes("huge.lmp", OneLumpArchive(NearlyTwoGiB, {0xFF, 0x01}));
                     },
                     {"huge.lmp", "out.wad"},
                     1,
@@ -146,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr},
         HostileCase{"300 MiB claimed, damaged stream",
                     [] {
-                        WriteFileBytes("huge.lmp", OneLumpArchive(300 * kMiB, {0xFF, 0x01}));
+                        WriteFileBytes("huge.lmp", OneLumpArchive(300 * MiB, {0xFF, 0x01}));
                     },
                     {"huge.lmp", "out.wad"},
                     1,
@@ -156,12 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"2 GiB claimed, valid first stage of 1 MiB",
                     [] {
                         WriteFileBytes("huge.lmp",
-                                       OneLumpArchive(kNearlyTwoGiB, FirstStageBeforeDamage(kMiB)));
+                                       OneLumpArchive(NearlyTwoGiB, FirstStageBeforeDamage(MiB)));
                     },
                     {"huge.lmp", "out.wad"},
                     1,
                     "Lump 0 (HUGE): damaged stream: match reaches back before the first byte\n",
-                    kMiB,
+                    MiB,
                     nullptr},
         HostileCase{"many stages that each grow a little",
                     [] { WriteFileBytes("slow.lmp", SlowlyGrowingStages(64 * 1024, 20)); },
@@ -178,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                     64 * 1024,
                     "out.wad"},
         HostileCase{"real lump of 2 MiB in several passes",
-                    [] { WriteArchiveOf({Lump("ZEROS", Bytes(2 * kMiB, 0))}, "real.lmp"); },
+                    [] { WriteArchiveOf({Lump("ZEROS", Bytes(2 * MiB, 0))}, "real.lmp"); },
                     {"real.lmp", "out.wad"},
                     0,
                     "restored 1 lump into out.wad\n",
-                    2 * kMiB,
+                    2 * MiB,
                     "out.wad"}),
     CaseName());
 
@@ -203,11 +207,12 @@ TEST_F(Unlumpress, RefusedWadsLeaveNoHandleOpen) {
     const std::vector<Bytes> refused = {TextBytes("IWAD"), TextBytes("not a WAD at all"),
                                         Bytes(wad.begin(), wad.end() - 1), lumpOutside};
     const size_t before = OpenDescriptors();
-    for (int round = 0; round < 25; ++round)
+    for (int round = 0; round < 25; ++round) {
         for (const Bytes& bytes : refused) {
             WriteFileBytes("b.wad", bytes);
             ASSERT_EQ(RunUnlumpressCapturing({"-verify", "a.lmp", "b.wad"}).status, 1);
         }
+    }
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
@@ -245,8 +250,9 @@ TEST_P(ExistingOutput, IsReplacedKeepingItsPermissionsAndOwner) {
     row.program->arrange();
     WriteFileBytes("out.x", TextBytes("earlier"));
     ASSERT_EQ(chmod("out.x", row.mode), 0);
-    if (row.owner != 0 && chown("out.x", row.owner, row.owner) != 0)
+    if (row.owner != 0 && chown("out.x", row.owner, row.owner) != 0) {
         GTEST_SKIP() << "only a privileged run may give a file to another owner";
+    }
     EXPECT_EQ(row.program->run("out.x").status, 0);
     struct stat status;
     ASSERT_EQ(stat("out.x", &status), 0);
@@ -284,8 +290,9 @@ struct LinkCase {
 // Every file, link and folder below the working directory.
 std::vector<std::string> EntriesBelowWorkingDirectory() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
         names.push_back(entry.path().lexically_relative(".").string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -434,8 +441,9 @@ class PipeReader {
     void ReadToEnd() {
         uint8_t buffer[4096];
         ssize_t count;
-        while ((count = read(reading_, buffer, sizeof buffer)) > 0)
+        while ((count = read(reading_, buffer, sizeof buffer)) > 0) {
             bytes_.insert(bytes_.end(), buffer, buffer + count);
+        }
     }
 
     int reading_;
@@ -486,13 +494,14 @@ INSTANTIATE_TEST_SUITE_P(
 // An archive whose 1,500 lumps of 1 MiB share one stored stream: restoring it writes for
 // long enough to be interrupted.
 void WriteLongRestore(const std::string& name) {
-    WriteArchiveOf({Lump("ZEROS", Bytes(kMiB, 0))}, name);
+    WriteArchiveOf({Lump("ZEROS", Bytes(MiB, 0))}, name);
     const Bytes one = ReadFileBytes(name);
     const int32_t directory = ReadInt32(one.data() + 8);
     Bytes archive(one.begin(), one.begin() + directory);
     constexpr int32_t kLumps = 1500;
-    for (int32_t i = 0; i < kLumps; ++i)
+    for (int32_t i = 0; i < kLumps; ++i) {
         archive.insert(archive.end(), one.begin() + directory, one.end());
+    }
     WriteInt(archive, 4, kLumps);
     WriteFileBytes(name, archive);
 }
@@ -503,17 +512,20 @@ void WriteLongCompression(const std::string& name) {
     Bytes wad = BuildWad(lumps);
     const Bytes entry(wad.end() - WadEntry::Size, wad.end());
     constexpr int32_t kEntries = 3000;
-    for (int32_t i = 1; i < kEntries; ++i)
+    for (int32_t i = 1; i < kEntries; ++i) {
         wad.insert(wad.end(), entry.begin(), entry.end());
+    }
     WriteInt(wad, 4, kEntries);
     WriteFileBytes(name, wad);
 }
 
 bool TemporaryFileExists() {
-    for (const std::string& name : FilesInCurrentDirectory())
+    for (const std::string& name : FilesInCurrentDirectory()) {
         if (name.rfind("lumpress", 0) == 0 && name.size() > 4 &&
-            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            name.compare(name.size() - 4, 4, ".tmp") == 0) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -524,8 +536,9 @@ int InterruptedWhileWriting(const char* program, const std::vector<std::string>&
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& argument : arguments)
+        for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
+        }
         argv.push_back(nullptr);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
@@ -533,8 +546,9 @@ int InterruptedWhileWriting(const char* program, const std::vector<std::string>&
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!TemporaryFileExists() && std::chrono::steady_clock::now() < deadline)
+    while (!TemporaryFileExists() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     kill(child, signal);
     int status = 0;
     waitpid(child, &status, 0);
@@ -553,10 +567,11 @@ class EndedBySignal : public InTemporaryDirectory,
 TEST_P(EndedBySignal, LeavesTheEarlierOutputAndNoTemporaryFile) {
     const SignalCase& row = GetParam();
     const char* program = row.lumpress ? LUMPRESS_PATH : UNLUMPRESS_PATH;
-    if (row.lumpress)
+    if (row.lumpress) {
         WriteLongCompression("in.x");
-    else
+    } else {
         WriteLongRestore("in.x");
+    }
     WriteFileBytes("out.x", TextBytes("earlier"));
     const int status = InterruptedWhileWriting(program, {"in.x", "out.x"}, row.signal);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
