@@ -110,8 +110,8 @@ size_t WriteArchive(py::handle path, py::handle lumps, bool fast, int threads) {
     const std::vector<lmpz_lump>& all = given.lumps;
     return WriteArchiveFile(
         name, all.size(), lmpz_archive_bound(all.data(), all.size()),
-        [&](ArchiveFile& output, size_t* lump) {
-            const lmpz_io io{&output.file, OutputFile::WriteCallback, nullptr, nullptr};
+        [&](ArchiveFile& file, size_t* lump) {
+            const lmpz_io io{&file.file, OutputFile::WriteCallback, nullptr, nullptr};
             return lmpz_write_archive(all.data(), all.size(), fast, threads, &io, lump);
         },
         [&](size_t lump) {
@@ -131,8 +131,8 @@ size_t CompressWad(py::handle wadPath, py::handle archivePath, bool fast, int th
     const WadInput wad(input);
     return WriteArchiveFile(
         output, wad.Lumps().Count(), wad.Lumps().ArchiveBound(),
-        [&](ArchiveFile& output, size_t* lump) {
-            return wad.Lumps().Compress(fast, threads, output, lump);
+        [&](ArchiveFile& file, size_t* lump) {
+            return wad.Lumps().Compress(fast, threads, file, lump);
         },
         [&](size_t lump) { return wad.Label(lump); });
 }
