@@ -11,27 +11,29 @@ using hostmodel::Model;
 
 namespace {
 
-// "*" matches any run of characters, "?" any one; letter case is ignored.
+// "*" matches any run of characters, "?" any one; letter case is ignored. On a
+// mismatch the last "*" takes one more character and the match goes on after it.
 bool Matches(const char* pattern, const char* name) {
-    for (; *pattern; ++pattern, ++name) {
+    const char* star = nullptr; // the last "*" met, or null
+    const char* starEnd = name; // where the run that star matches ends
+    while (*name) {
         if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (Matches(pattern + 1, rest)) {
-                    return true;
-                }
-                if (!*rest) {
-                    return false;
-                }
-            }
-        }
-        if (!*name) {
-            return false;
-        }
-        if (*pattern != '?' && AsciiLower(*pattern) != AsciiLower(*name)) {
+            star = pattern++;
+            starEnd = name;
+        } else if (*pattern && (*pattern == '?' || AsciiLower(*pattern) == AsciiLower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++starEnd;
+        } else {
             return false;
         }
     }
-    return !*name;
+    while (*pattern == '*') {
+        ++pattern;
+    }
+    return !*pattern;
 }
 
 // Fills the next match of a search at or after its position; false when none is left.
