@@ -20,7 +20,7 @@
 
 namespace {
 
-const Bytes kEarlierArchive = TextBytes("an earlier archive");
+const Bytes EarlierArchive = TextBytes("an earlier archive");
 
 ArchiveEntry ArchiveEntryAt(const Bytes& archive, int index) {
     const int32_t directory = ReadInt32(archive.data() + 8);
@@ -55,10 +55,10 @@ struct ArgumentCase {
     std::string text; // the whole output, or its beginning for a complete run
 };
 
-const std::string kUsage =
+const std::string LumpressUsage =
     Lines({"Gorge WAD file compressor", "Usage: LUMPRESS <infile> <outfile> [-fast]",
            "Note infile and outfile MUST be different"});
-const std::string kOpened = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
+const std::string OpenedLines = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
 
 class LumpressArguments : public InTemporaryDirectory,
                           public ::testing::WithParamInterface<ArgumentCase> {};
@@ -86,35 +86,36 @@ TEST_P(LumpressArguments, ChooseNamesAndMode) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LumpressArguments,
     ::testing::Values(
-        ArgumentCase{{"a", "b"}, 0, "b.WAD", false, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"-fast", "a", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"a", "-fast", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"a", "b", "-fast"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"-FAST", "a", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"a", "b", "-fAsT"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "b"}, 0, "b.WAD", false, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"-fast", "a", "b"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "-fast", "b"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "b", "-fast"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"-FAST", "a", "b"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"a", "b", "-fAsT"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
         ArgumentCase{
-            {"-fast", "a", "-fast"}, 0, "-fast.WAD", true, kOpened + "Output file:-fast.WAD\n"},
-        ArgumentCase{{"a", "b.lmp"}, 0, "b.lmp", false, kOpened + "Output file:b.lmp\n"},
+            {"-fast", "a", "-fast"}, 0, "-fast.WAD", true, OpenedLines + "Output file:-fast.WAD\n"},
+        ArgumentCase{{"a", "b.lmp"}, 0, "b.lmp", false, OpenedLines + "Output file:b.lmp\n"},
         // An argument error is found before the output is created, so nothing is.
         ArgumentCase{
-            {"a", "b", "c"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
+            {"a", "b", "c"}, 1, nullptr, false, OpenedLines + "incorrect number of arguments\n"},
         ArgumentCase{
-            {"-fast", "a"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
+            {"-fast", "a"}, 1, nullptr, false, OpenedLines + "incorrect number of arguments\n"},
         ArgumentCase{
-            {"a", "-fast"}, 1, nullptr, false, kOpened + "incorrect number of arguments\n"},
-        ArgumentCase{{}, 1, nullptr, false, kUsage}, ArgumentCase{{"a"}, 1, nullptr, false, kUsage},
-        ArgumentCase{{"a", "b", "c", "d"}, 1, nullptr, false, kUsage},
+            {"a", "-fast"}, 1, nullptr, false, OpenedLines + "incorrect number of arguments\n"},
+        ArgumentCase{{}, 1, nullptr, false, LumpressUsage},
+        ArgumentCase{{"a"}, 1, nullptr, false, LumpressUsage},
+        ArgumentCase{{"a", "b", "c", "d"}, 1, nullptr, false, LumpressUsage},
         // A thread count, with its "-j", anywhere; only where the forms without it would
         // have two arguments too many.
-        ArgumentCase{{"-j", "2", "a", "b"}, 0, "b.WAD", false, kOpened + "Output file:b.WAD\n"},
+        ArgumentCase{{"-j", "2", "a", "b"}, 0, "b.WAD", false, OpenedLines + "Output file:b.WAD\n"},
         ArgumentCase{
-            {"a", "b", "-fast", "-j", "1"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
+            {"a", "b", "-fast", "-j", "1"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
         ArgumentCase{
-            {"a", "-j", "16", "-fast", "b"}, 0, "b.WAD", true, kOpened + "Output file:b.WAD\n"},
-        ArgumentCase{{"-j", "0", "a", "b"}, 1, nullptr, false, kUsage},
-        ArgumentCase{{"-j", "17", "a", "b"}, 1, nullptr, false, kUsage},
-        ArgumentCase{{"-j", "+2", "a", "b"}, 1, nullptr, false, kUsage},
-        ArgumentCase{{"-J", "2", "a", "b"}, 1, nullptr, false, kUsage},
+            {"a", "-j", "16", "-fast", "b"}, 0, "b.WAD", true, OpenedLines + "Output file:b.WAD\n"},
+        ArgumentCase{{"-j", "0", "a", "b"}, 1, nullptr, false, LumpressUsage},
+        ArgumentCase{{"-j", "17", "a", "b"}, 1, nullptr, false, LumpressUsage},
+        ArgumentCase{{"-j", "+2", "a", "b"}, 1, nullptr, false, LumpressUsage},
+        ArgumentCase{{"-J", "2", "a", "b"}, 1, nullptr, false, LumpressUsage},
         ArgumentCase{{"-j", "2", "a"}, 1, nullptr, false, "Unable to open -j.WAD\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) {
         std::string name = "args";
@@ -347,22 +348,22 @@ TEST_P(LumpressFailures, PrintTheirMessageAndLeaveEveryFileAsItWas) {
     if (!row.wad.empty()) {
         WriteFileBytes("a.WAD", row.wad);
     }
-    WriteFileBytes("b.WAD", kEarlierArchive);
+    WriteFileBytes("b.WAD", EarlierArchive);
     const std::vector<std::string> before = FilesInCurrentDirectory();
 
     const RunResult run = RunLumpressCapturing(row.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, row.text);
     EXPECT_EQ(FilesInCurrentDirectory(), before);
-    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), EarlierArchive);
     if (!row.wad.empty()) {
         EXPECT_EQ(ReadFileBytes("a.WAD"), row.wad);
     }
 }
 
-const std::string kLongName(252, 'x');
-const Bytes kGoodWad = BuildWad({Lump("DATA", TextBytes("data"))});
-const std::string kGoodStart = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
+const std::string LongName(252, 'x');
+const Bytes GoodWad = BuildWad({Lump("DATA", TextBytes("data"))});
+const std::string GoodStart = Lines({"opened a.WAD", "type:IWAD", "1 lumps"});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LumpressFailures,
@@ -410,70 +411,70 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"lump past the end",
                     WadWithLumpAt(12, 100),
                     {"a", "b"},
-                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                    GoodStart + "Lump 0 (DATA) lies outside the file\n"},
         FailureCase{"lump at a negative offset",
                     WadWithLumpAt(-2, 4),
                     {"a", "b"},
-                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                    GoodStart + "Lump 0 (DATA) lies outside the file\n"},
         FailureCase{"lump offset and size overflowing",
                     WadWithLumpAt(INT32_MAX, INT32_MAX),
                     {"a", "b"},
-                    kGoodStart + "Lump 0 (DATA) lies outside the file\n"},
+                    GoodStart + "Lump 0 (DATA) lies outside the file\n"},
         FailureCase{"shared data beyond 2 GiB",
                     SharedBeyondTwoGiB(),
                     {"a", "b"},
                     Lines({"opened a.WAD", "type:IWAD", "2048 lumps",
                            "The archive would be larger than 2 GiB"})},
         FailureCase{"argument left over",
-                    kGoodWad,
+                    GoodWad,
                     {"a", "b", "c"},
-                    kGoodStart + "incorrect number of arguments\n"},
+                    GoodStart + "incorrect number of arguments\n"},
         FailureCase{"output in a missing directory",
-                    kGoodWad,
+                    GoodWad,
                     {"a", "missing/b"},
-                    kGoodStart + "Unable to create missing/b.WAD\n"},
+                    GoodStart + "Unable to create missing/b.WAD\n"},
         FailureCase{
-            "output is a directory", kGoodWad, {"a", "."}, kGoodStart + "Unable to create .\n"},
+            "output is a directory", GoodWad, {"a", "."}, GoodStart + "Unable to create .\n"},
         FailureCase{"output is the input",
-                    kGoodWad,
+                    GoodWad,
                     {"a", "a"},
-                    kGoodStart + "Input and output are the same file: a.WAD\n"},
+                    GoodStart + "Input and output are the same file: a.WAD\n"},
         FailureCase{"output is the input spelt otherwise",
-                    kGoodWad,
+                    GoodWad,
                     {"a", "./a.WAD"},
-                    kGoodStart + "Input and output are the same file: ./a.WAD\n"},
+                    GoodStart + "Input and output are the same file: ./a.WAD\n"},
         FailureCase{"input name too long",
                     {},
-                    {kLongName, "b"},
-                    "File name too long: " + kLongName + ".WAD\n"},
+                    {LongName, "b"},
+                    "File name too long: " + LongName + ".WAD\n"},
         FailureCase{"output name too long",
-                    kGoodWad,
-                    {"a", kLongName},
-                    kGoodStart + "File name too long: " + kLongName + ".WAD\n"}),
+                    GoodWad,
+                    {"a", LongName},
+                    GoodStart + "File name too long: " + LongName + ".WAD\n"}),
     CaseName());
 
 TEST_F(Lumpress, LongestNameThatFitsIsAccepted) {
     const std::string name(251, 'y'); // 255 bytes with ".WAD", also the longest file name
-    WriteFileBytes(name + ".WAD", kGoodWad);
+    WriteFileBytes(name + ".WAD", GoodWad);
     EXPECT_EQ(RunLumpressCapturing({name, "b"}).status, 0);
-    WriteFileBytes("a.WAD", kGoodWad);
+    WriteFileBytes("a.WAD", GoodWad);
     const RunResult asOutput = RunLumpressCapturing({"a", name});
     EXPECT_EQ(asOutput.status, 0) << asOutput.output;
     EXPECT_EQ(ReadFileBytes(name + ".WAD"), ReadFileBytes("b.WAD"));
 }
 
 TEST_F(Lumpress, OutputLinkedToTheInputIsRefused) {
-    WriteFileBytes("a.WAD", kGoodWad);
+    WriteFileBytes("a.WAD", GoodWad);
     std::filesystem::create_symlink("a.WAD", "link.WAD");
     const RunResult run = RunLumpressCapturing({"a", "link"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, kGoodStart + "Input and output are the same file: link.WAD\n");
-    EXPECT_EQ(ReadFileBytes("a.WAD"), kGoodWad);
+    EXPECT_EQ(run.output, GoodStart + "Input and output are the same file: link.WAD\n");
+    EXPECT_EQ(ReadFileBytes("a.WAD"), GoodWad);
 }
 
 TEST_F(Lumpress, CompleteRunReplacesAnEarlierArchiveAndLeavesNoTemporaryFile) {
-    WriteFileBytes("a.WAD", kGoodWad);
-    WriteFileBytes("b.WAD", kEarlierArchive);
+    WriteFileBytes("a.WAD", GoodWad);
+    WriteFileBytes("b.WAD", EarlierArchive);
     EXPECT_EQ(RunLumpressCapturing({"a", "b"}).status, 0);
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
     const Bytes archive = ReadFileBytes("b.WAD");
@@ -497,20 +498,20 @@ class FileSizeLimit {
     rlimit previous_{};
 };
 
-// A run from a.WAD into b.WAD, which held kEarlierArchive, that ended on a write error:
+// A run from a.WAD into b.WAD, which held EarlierArchive, that ended on a write error:
 // status 1 and the message last, b.WAD as it was, and no temporary file.
 void ExpectWriteFailureKeptTheEarlierArchive(const RunResult& run) {
     EXPECT_EQ(run.status, 1);
     const std::string failure = "error writing output file\n";
     ASSERT_GE(run.output.size(), failure.size());
     EXPECT_EQ(run.output.substr(run.output.size() - failure.size()), failure);
-    EXPECT_EQ(ReadFileBytes("b.WAD"), kEarlierArchive);
+    EXPECT_EQ(ReadFileBytes("b.WAD"), EarlierArchive);
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"a.WAD", "b.WAD"}));
 }
 
 TEST_F(Lumpress, FailedWriteLeavesTheEarlierArchiveAndNoTemporaryFile) {
     WriteFileBytes("a.WAD", BuildWad({Lump("PERIOD", Periodic(256, 8))}));
-    WriteFileBytes("b.WAD", kEarlierArchive);
+    WriteFileBytes("b.WAD", EarlierArchive);
     RunResult run;
     {
         const FileSizeLimit limit(1024);
@@ -642,7 +643,7 @@ TEST_F(Lumpress, ThreadsGiveTheArchiveAndLinesOfOneThread) {
 // A write that fails part-way, while other threads still compress later lumps.
 TEST_F(Lumpress, FailureWithThreadsLeavesTheEarlierArchiveAndNoThread) {
     WriteFileBytes("a.WAD", BuildWad(MixedLumps()));
-    WriteFileBytes("b.WAD", kEarlierArchive);
+    WriteFileBytes("b.WAD", EarlierArchive);
     // ThreadSanitizer's runtime starts a thread of its own along with the first thread
     // the program starts, and keeps it: one started first has it counted before as after.
     std::thread([] {}).join();
@@ -663,7 +664,7 @@ TEST_F(Lumpress, HelpDescribesEveryOptionAndSucceeds) {
     for (const char* option : {"--help", "-h"}) {
         const RunResult run = RunLumpressCapturing({option});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output.substr(0, kUsage.size()), kUsage);
+        EXPECT_EQ(run.output.substr(0, LumpressUsage.size()), LumpressUsage);
         for (const char* described :
              {"\n  -fast ", "\n  -j N ", "\n  -h, --help ", "\n  --version "}) {
             EXPECT_NE(run.output.find(described), std::string::npos) << described;
@@ -681,7 +682,7 @@ TEST_F(Lumpress, VersionIsTheLibrarysAndSucceeds) {
 TEST_F(Lumpress, TakesHelpAndVersionAmongOtherArgumentsAsNames) {
     EXPECT_EQ(RunLumpressCapturing({"--help", "b"}).output, "Unable to open --help.WAD\n");
     EXPECT_EQ(RunLumpressCapturing({"-h", "--version", "c"}).output, "Unable to open -h.WAD\n");
-    EXPECT_EQ(RunLumpressCapturing({"--version", "--help", "b", "c"}).output, kUsage);
+    EXPECT_EQ(RunLumpressCapturing({"--version", "--help", "b", "c"}).output, LumpressUsage);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -698,7 +699,7 @@ RunResult RunProgram(const std::string& command) {
 
 TEST_F(Lumpress, BuiltProgramPrintsToStandardOutputAndExits) {
     EXPECT_EQ(RunProgram(LUMPRESS_PATH).status, 1);
-    EXPECT_EQ(RunProgram(LUMPRESS_PATH).output, kUsage);
+    EXPECT_EQ(RunProgram(LUMPRESS_PATH).output, LumpressUsage);
     WriteFileBytes("in.WAD", BuildWad(GoldenLumps()));
     const RunResult run = RunProgram(std::string(LUMPRESS_PATH) + " -fast in out");
     EXPECT_EQ(run.status, 0);

@@ -93,7 +93,7 @@ TEST_P(UnlumpressHostile, EndsSoundlyHoldingMemoryForRealDataOnly) {
     EXPECT_EQ(after, before);
 }
 
-const std::string kSameOutput = "Archive and output are the same file: ";
+const std::string SameOutputMessage = "Archive and output are the same file: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnlumpressHostile,
@@ -102,21 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { WriteSmallArchive("same.lmp"); },
                     {"same.lmp", "same.lmp"},
                     1,
-                    kSameOutput + "same.lmp\n",
+                    SameOutputMessage + "same.lmp\n",
                     0,
                     nullptr},
         HostileCase{"same file through dot",
                     [] { WriteSmallArchive("same.lmp"); },
                     {"same.lmp", "./same.lmp"},
                     1,
-                    kSameOutput + "./same.lmp\n",
+                    SameOutputMessage + "./same.lmp\n",
                     0,
                     nullptr},
         HostileCase{"same file by absolute path",
                     [] { WriteSmallArchive("same.lmp"); },
                     {"same.lmp", "@/same.lmp"},
                     1,
-                    kSameOutput + "@/same.lmp\n",
+                    SameOutputMessage + "@/same.lmp\n",
                     0,
                     nullptr},
         HostileCase{"same file through dot dot",
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"-pwad", "same.lmp", "sub/../same.lmp"},
                     1,
-                    kSameOutput + "sub/../same.lmp\n",
+                    SameOutputMessage + "sub/../same.lmp\n",
                     0,
                     nullptr},
         HostileCase{"checked against itself through a hard link",
@@ -225,15 +225,15 @@ struct Program {
     std::function<RunResult(const std::string& output)> run;
 };
 
-const Program kLumpress{"Lumpress",
-                        [] { WriteFileBytes("in.x", BuildWad({Lump("HELLO", HelloBlock())})); },
-                        [](const std::string& output) {
-                            return RunLumpressCapturing({"in.x", output});
-                        }};
-const Program kUnlumpress{"Unlumpress", [] { WriteSmallArchive("in.x"); },
-                          [](const std::string& output) {
-                              return RunUnlumpressCapturing({"in.x", output});
-                          }};
+const Program LumpressProgram{
+    "Lumpress", [] { WriteFileBytes("in.x", BuildWad({Lump("HELLO", HelloBlock())})); },
+    [](const std::string& output) {
+        return RunLumpressCapturing({"in.x", output});
+    }};
+const Program UnlumpressProgram{"Unlumpress", [] { WriteSmallArchive("in.x"); },
+                                [](const std::string& output) {
+                                    return RunUnlumpressCapturing({"in.x", output});
+                                }};
 
 struct ModeCase {
     const char* what;
@@ -265,15 +265,15 @@ TEST_P(ExistingOutput, IsReplacedKeepingItsPermissionsAndOwner) {
     EXPECT_EQ(FilesInCurrentDirectory(), (std::vector<std::string>{"in.x", "out.x"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExistingOutput,
-                         ::testing::Values(ModeCase{"Lumpress_private", &kLumpress, 0600, 0},
-                                           ModeCase{"Lumpress_group", &kLumpress, 0660, 0},
-                                           ModeCase{"Lumpress_other_owner", &kLumpress, 0640, 4321},
-                                           ModeCase{"Unlumpress_private", &kUnlumpress, 0600, 0},
-                                           ModeCase{"Unlumpress_group", &kUnlumpress, 0640, 0},
-                                           ModeCase{"Unlumpress_other_owner", &kUnlumpress, 0600,
-                                                    4321}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExistingOutput,
+    ::testing::Values(ModeCase{"Lumpress_private", &LumpressProgram, 0600, 0},
+                      ModeCase{"Lumpress_group", &LumpressProgram, 0660, 0},
+                      ModeCase{"Lumpress_other_owner", &LumpressProgram, 0640, 4321},
+                      ModeCase{"Unlumpress_private", &UnlumpressProgram, 0600, 0},
+                      ModeCase{"Unlumpress_group", &UnlumpressProgram, 0640, 0},
+                      ModeCase{"Unlumpress_other_owner", &UnlumpressProgram, 0600, 4321}),
+    CaseName());
 
 // An output that is a symbolic link stays a link, and the file at the end of its chain
 // takes the new bytes by the same replacing, keeping its mode. Links are made in the
@@ -344,31 +344,32 @@ TEST_P(LinkedOutput, StaysALinkWhileTheFileItLeadsToIsReplaced) {
 }
 
 using Links = std::vector<std::pair<std::string, std::string>>;
-const Links kToAFileElsewhere = {{"out.x", "elsewhere/real.x"}};
-const Links kToAMissingFile = {{"out.x", "elsewhere/new.x"}};
-const Links kChain = {{"out.x", "elsewhere/chain/hop"}, {"elsewhere/chain/hop", "../real.x"}};
-const Links kToTheInput = {{"out.x", "in.x"}};
+const Links ToAFileElsewhere = {{"out.x", "elsewhere/real.x"}};
+const Links ToAMissingFile = {{"out.x", "elsewhere/new.x"}};
+const Links LinkChain = {{"out.x", "elsewhere/chain/hop"}, {"elsewhere/chain/hop", "../real.x"}};
+const Links ToTheInput = {{"out.x", "in.x"}};
 // A chain that comes back to its start ends nowhere.
-const Links kLoop = {{"out.x", "elsewhere/back"}, {"elsewhere/back", "../out.x"}};
+const Links LinkLoop = {{"out.x", "elsewhere/back"}, {"elsewhere/back", "../out.x"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkedOutput,
     ::testing::Values(
-        LinkCase{"Lumpress_to_a_file_elsewhere", &kLumpress, kToAFileElsewhere, "elsewhere/real.x",
-                 true, ""},
-        LinkCase{"Lumpress_to_a_missing_file", &kLumpress, kToAMissingFile, "elsewhere/new.x",
-                 false, ""},
-        LinkCase{"Lumpress_chain", &kLumpress, kChain, "elsewhere/real.x", true, ""},
-        LinkCase{"Lumpress_to_the_input", &kLumpress, kToTheInput, "in.x", false,
-                 "Input and output are the same file: out.x\n"},
-        LinkCase{"Unlumpress_to_a_file_elsewhere", &kUnlumpress, kToAFileElsewhere,
+        LinkCase{"Lumpress_to_a_file_elsewhere", &LumpressProgram, ToAFileElsewhere,
                  "elsewhere/real.x", true, ""},
-        LinkCase{"Unlumpress_to_a_missing_file", &kUnlumpress, kToAMissingFile, "elsewhere/new.x",
+        LinkCase{"Lumpress_to_a_missing_file", &LumpressProgram, ToAMissingFile, "elsewhere/new.x",
                  false, ""},
-        LinkCase{"Unlumpress_chain", &kUnlumpress, kChain, "elsewhere/real.x", true, ""},
-        LinkCase{"Unlumpress_to_the_input", &kUnlumpress, kToTheInput, "in.x", false,
+        LinkCase{"Lumpress_chain", &LumpressProgram, LinkChain, "elsewhere/real.x", true, ""},
+        LinkCase{"Lumpress_to_the_input", &LumpressProgram, ToTheInput, "in.x", false,
+                 "Input and output are the same file: out.x\n"},
+        LinkCase{"Unlumpress_to_a_file_elsewhere", &UnlumpressProgram, ToAFileElsewhere,
+                 "elsewhere/real.x", true, ""},
+        LinkCase{"Unlumpress_to_a_missing_file", &UnlumpressProgram, ToAMissingFile,
+                 "elsewhere/new.x", false, ""},
+        LinkCase{"Unlumpress_chain", &UnlumpressProgram, LinkChain, "elsewhere/real.x", true, ""},
+        LinkCase{"Unlumpress_to_the_input", &UnlumpressProgram, ToTheInput, "in.x", false,
                  "Archive and output are the same file: out.x\n"},
-        LinkCase{"Unlumpress_loop", &kUnlumpress, kLoop, "", false, "Unable to create out.x\n"}),
+        LinkCase{"Unlumpress_loop", &UnlumpressProgram, LinkLoop, "", false,
+                 "Unable to create out.x\n"}),
     CaseName());
 
 // Two names of one output or input, however spelt, are found to be the same file; two
@@ -482,11 +483,12 @@ TEST_P(PipeOutput, IsWrittenInPlaceOrRefusedAndStaysAPipe) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PipeOutput,
-    ::testing::Values(PipeCase{"Lumpress", &kLumpress, 1, "error writing output file\n"},
-                      PipeCase{"Unlumpress", &kUnlumpress, 0, "restored 2 lumps into out.pipe\n"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, PipeOutput,
+                         ::testing::Values(PipeCase{"Lumpress", &LumpressProgram, 1,
+                                                    "error writing output file\n"},
+                                           PipeCase{"Unlumpress", &UnlumpressProgram, 0,
+                                                    "restored 2 lumps into out.pipe\n"}),
+                         CaseName());
 
 // ---------------------------------------------------------------------------------------
 // A run ended by a signal while it writes leaves the earlier output and no temporary file.
@@ -498,11 +500,11 @@ void WriteLongRestore(const std::string& name) {
     const Bytes one = ReadFileBytes(name);
     const int32_t directory = ReadInt32(one.data() + 8);
     Bytes archive(one.begin(), one.begin() + directory);
-    constexpr int32_t kLumps = 1500;
-    for (int32_t i = 0; i < kLumps; ++i) {
+    constexpr int32_t LumpCount = 1500;
+    for (int32_t i = 0; i < LumpCount; ++i) {
         archive.insert(archive.end(), one.begin() + directory, one.end());
     }
-    WriteInt(archive, 4, kLumps);
+    WriteInt(archive, 4, LumpCount);
     WriteFileBytes(name, archive);
 }
 
@@ -511,11 +513,11 @@ void WriteLongCompression(const std::string& name) {
     std::vector<TestLump> lumps = {Lump("DATA", Periodic(251, 1044))};
     Bytes wad = BuildWad(lumps);
     const Bytes entry(wad.end() - WadEntry::Size, wad.end());
-    constexpr int32_t kEntries = 3000;
-    for (int32_t i = 1; i < kEntries; ++i) {
+    constexpr int32_t EntryCount = 3000;
+    for (int32_t i = 1; i < EntryCount; ++i) {
         wad.insert(wad.end(), entry.begin(), entry.end());
     }
-    WriteInt(wad, 4, kEntries);
+    WriteInt(wad, 4, EntryCount);
     WriteFileBytes(name, wad);
 }
 

@@ -204,7 +204,7 @@ TEST_F(Unlumpress, ListOfNoArchiveFails) {
     EXPECT_EQ(list.output, "Unable to open missing.lmp\n");
 }
 
-const std::string kUnlumpressUsage =
+const std::string UnlumpressUsage =
     "Lumpress archive restorer\n"
     "Usage: UNLUMPRESS [-pwad] <archive> <wadfile>   restore the WAD\n"
     "       UNLUMPRESS -verify <archive> <wadfile>   check the archive against the WAD\n";
@@ -213,7 +213,7 @@ TEST_F(Unlumpress, HelpDescribesEveryOptionAndSucceeds) {
     for (const char* option : {"--help", "-h"}) {
         const RunResult run = RunUnlumpressCapturing({option});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output.substr(0, kUnlumpressUsage.size()), kUnlumpressUsage);
+        EXPECT_EQ(run.output.substr(0, UnlumpressUsage.size()), UnlumpressUsage);
         for (const char* described : {"UNLUMPRESS -list <archive>", "\n  -pwad ", "\n  -verify ",
                                       "\n  -list ", "\n  -h, --help ", "\n  --version "}) {
             EXPECT_NE(run.output.find(described), std::string::npos) << described;
@@ -235,7 +235,7 @@ TEST_F(Unlumpress, WrongArgumentsPrintTheUsage) {
     for (const std::vector<std::string>& arguments : wrong) {
         const RunResult run = RunUnlumpressCapturing(arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.output, kUnlumpressUsage);
+        EXPECT_EQ(run.output, UnlumpressUsage);
     }
 }
 
