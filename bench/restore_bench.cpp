@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMemoryRounds = 20;
+constexpr int MemoryRounds = 20;
 
 std::vector<uint8_t> FileBytes(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
@@ -57,7 +57,7 @@ MemoryFigures RestoreInMemory(const std::vector<uint8_t>& archiveBytes) {
     }
     std::vector<uint8_t> lump(largest);
     MemoryFigures figures;
-    for (int round = 0; round < kMemoryRounds; ++round) {
+    for (int round = 0; round < MemoryRounds; ++round) {
         size_t bytes = 0;
         const Clock::time_point start = Clock::now();
         for (size_t i = 0; i < count; ++i) {

@@ -24,7 +24,7 @@ struct ErrorText {
     const char* text;
 };
 
-constexpr ErrorText kErrorTexts[] = {
+constexpr ErrorText ErrorTexts[] = {
     {LMPZ_ERROR_GENERIC, "unexpected error"},
     {LMPZ_ERROR_PARAMETER, "invalid parameter"},
     {LMPZ_ERROR_MEMORY, "out of memory"},
@@ -77,9 +77,9 @@ const ArchiveEntry& EntryAt(const lmpz_archive* archive, size_t index) {
 
 // The reader's view of `lumps` for the calls that take them.
 LumpInput InputOf(const lmpz_lump* lumps, size_t count, const lmpz_io* io) {
-    static const lmpz_io kNoCallbacks{};
+    static const lmpz_io NoCallbacks{};
     Require(lumps != nullptr || count == 0);
-    return LumpInput{lumps, count, io != nullptr ? io : &kNoCallbacks};
+    return LumpInput{lumps, count, io != nullptr ? io : &NoCallbacks};
 }
 
 size_t Opened(lmpz_archive** archive, std::unique_ptr<lmpz_archive> opened) {
@@ -111,7 +111,7 @@ const char* lmpz_error_name(size_t result) {
     if (code == LMPZ_OK) {
         return "no error";
     }
-    for (const ErrorText& error : kErrorTexts) {
+    for (const ErrorText& error : ErrorTexts) {
         if (error.code == code) {
             return error.text;
         }

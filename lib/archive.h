@@ -17,24 +17,24 @@
 #include <cstring>
 
 struct ArchiveHeader {
-    static constexpr int kSize = 12;
-    static constexpr char kMagic[5] = "LMPZ"; // stored without the terminating zero
+    static constexpr int Size = 12;
+    static constexpr char Magic[5] = "LMPZ"; // stored without the terminating zero
     int32_t lumpCount;
     int32_t directoryOffset;
 
     static ArchiveHeader Decode(const uint8_t* bytes) {
         return ArchiveHeader{ReadInt32(bytes + 4), ReadInt32(bytes + 8)};
     }
-    static bool HasArchiveMagic(const uint8_t* bytes) { return std::memcmp(bytes, kMagic, 4) == 0; }
+    static bool HasArchiveMagic(const uint8_t* bytes) { return std::memcmp(bytes, Magic, 4) == 0; }
     void Encode(uint8_t* bytes) const {
-        std::memcpy(bytes, kMagic, 4);
+        std::memcpy(bytes, Magic, 4);
         WriteInt32(bytes + 4, lumpCount);
         WriteInt32(bytes + 8, directoryOffset);
     }
 };
 
 struct ArchiveEntry {
-    static constexpr int kSize = 20;
+    static constexpr int Size = 20;
     int32_t dataOffset; // for a lump without data: where the next stored data would begin
     int32_t size;       // the WAD entry's size, copied even when 0 or less
     int32_t storedSize;

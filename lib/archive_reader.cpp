@@ -22,11 +22,11 @@ void ReadArchive(const lmpz_archive& archive, int64_t offset, uint8_t* bytes, in
 }
 
 void LoadHeader(lmpz_archive& archive) {
-    uint8_t bytes[ArchiveHeader::kSize];
-    if (archive.size < ArchiveHeader::kSize) {
+    uint8_t bytes[ArchiveHeader::Size];
+    if (archive.size < ArchiveHeader::Size) {
         FailWith(LMPZ_ERROR_NOT_ARCHIVE);
     }
-    ReadArchive(archive, 0, bytes, ArchiveHeader::kSize);
+    ReadArchive(archive, 0, bytes, ArchiveHeader::Size);
     if (!ArchiveHeader::HasArchiveMagic(bytes)) {
         FailWith(LMPZ_ERROR_NOT_ARCHIVE);
     }
@@ -41,15 +41,15 @@ void LoadDirectory(lmpz_archive& archive) {
         FailWith(LMPZ_ERROR_LUMP_COUNT);
     }
     const int64_t directoryEnd =
-        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * ArchiveEntry::kSize;
-    if (header.directoryOffset < ArchiveHeader::kSize || directoryEnd > archive.size) {
+        int64_t{header.directoryOffset} + int64_t{header.lumpCount} * ArchiveEntry::Size;
+    if (header.directoryOffset < ArchiveHeader::Size || directoryEnd > archive.size) {
         FailWith(LMPZ_ERROR_DIRECTORY);
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(header.lumpCount) * ArchiveEntry::kSize);
+    std::vector<uint8_t> bytes(static_cast<size_t>(header.lumpCount) * ArchiveEntry::Size);
     ReadArchive(archive, header.directoryOffset, bytes.data(), static_cast<int64_t>(bytes.size()));
     archive.entries.reserve(static_cast<size_t>(header.lumpCount));
     archive.names.reserve(static_cast<size_t>(header.lumpCount));
-    for (size_t at = 0; at < bytes.size(); at += ArchiveEntry::kSize) {
+    for (size_t at = 0; at < bytes.size(); at += ArchiveEntry::Size) {
         archive.entries.push_back(ArchiveEntry::Decode(bytes.data() + at));
         archive.names.push_back(PrintableName(archive.entries.back().name));
     }
@@ -105,7 +105,7 @@ std::unique_ptr<lmpz_archive> OpenArchiveMemory(const uint8_t* data, size_t size
 
 lmpz_error_code EntryError(const lmpz_archive& archive, size_t index) {
     const ArchiveEntry& entry = archive.entries[index];
-    if (entry.dataOffset < ArchiveHeader::kSize || entry.storedSize < 0 ||
+    if (entry.dataOffset < ArchiveHeader::Size || entry.storedSize < 0 ||
         int64_t{entry.dataOffset} + entry.storedSize > archive.header.directoryOffset) {
         return LMPZ_ERROR_STORED_PLACE;
     }

@@ -37,8 +37,7 @@ ArchiveEntry WriteLump(LumpCompressor& compressor, const LumpInput& input, size_
 } // namespace
 
 int64_t ArchiveBound(const lmpz_lump* lumps, size_t count) {
-    int64_t bound =
-        ArchiveHeader::kSize + int64_t{ArchiveEntry::kSize} * static_cast<int64_t>(count);
+    int64_t bound = ArchiveHeader::Size + int64_t{ArchiveEntry::Size} * static_cast<int64_t>(count);
     for (size_t i = 0; i < count && bound <= INT32_MAX; ++i) {
         bound += std::max(lumps[i].size, 0);
     }
@@ -52,15 +51,15 @@ size_t WriteArchive(const LumpInput& input, bool fast, int threads) {
         FailWith(LMPZ_ERROR_TOO_LARGE);
     }
     LumpCompressor compressor(input, fast, threads);
-    std::vector<uint8_t> directory(input.count * ArchiveEntry::kSize);
-    int32_t offset = ArchiveHeader::kSize;
+    std::vector<uint8_t> directory(input.count * ArchiveEntry::Size);
+    int32_t offset = ArchiveHeader::Size;
     for (size_t i = 0; i < input.count; ++i) {
         const ArchiveEntry entry = WriteLump(compressor, input, i, offset);
-        entry.Encode(directory.data() + i * ArchiveEntry::kSize);
+        entry.Encode(directory.data() + i * ArchiveEntry::Size);
         offset += entry.storedSize;
     }
     WriteOut(*input.io, offset, directory.data(), directory.size());
-    uint8_t header[ArchiveHeader::kSize];
+    uint8_t header[ArchiveHeader::Size];
     ArchiveHeader{static_cast<int32_t>(input.count), offset}.Encode(header);
     WriteOut(*input.io, 0, header, sizeof header);
     return static_cast<size_t>(offset) + directory.size();

@@ -14,18 +14,18 @@ constexpr size_t ErrorResult(lmpz_error_code code) {
     return static_cast<size_t>(0) - static_cast<size_t>(code);
 }
 
-constexpr size_t kNoLump = static_cast<size_t>(-1);
+constexpr size_t NoLump = static_cast<size_t>(-1);
 
 struct LmpzFailure {
     lmpz_error_code code;
-    size_t lump = kNoLump; // the lump whose data failed, or kNoLump
+    size_t lump = NoLump; // the lump whose data failed, or NoLump
 };
 
-[[noreturn]] inline void FailWith(lmpz_error_code code, size_t lump = kNoLump) {
+[[noreturn]] inline void FailWith(lmpz_error_code code, size_t lump = NoLump) {
     throw LmpzFailure{code, lump};
 }
 
-inline void FailOn(lmpz_error_code code, size_t lump = kNoLump) {
+inline void FailOn(lmpz_error_code code, size_t lump = NoLump) {
     if (code != LMPZ_OK) {
         FailWith(code, lump);
     }
@@ -39,7 +39,7 @@ template <class Body> size_t Guarded(Body&& body, size_t* lump = nullptr, size_t
         return body();
     } catch (const LmpzFailure& failure) {
         if (lump != nullptr) {
-            *lump = failure.lump == kNoLump ? noLump : failure.lump;
+            *lump = failure.lump == NoLump ? noLump : failure.lump;
         }
         return ErrorResult(failure.code);
     } catch (const std::bad_alloc&) {

@@ -10,7 +10,7 @@
 // Hands `length` bytes for `offset` to the write callback, failing with LMPZ_ERROR_WRITE
 // (for `lump`, or no lump's). Nothing is handed for no bytes: that write cannot fail.
 inline void WriteOut(const lmpz_io& io, int64_t offset, const uint8_t* bytes, size_t length,
-                     size_t lump = kNoLump) {
+                     size_t lump = NoLump) {
     if (length > 0 && io.write(io.opaque, static_cast<uint64_t>(offset), bytes, length) != 0) {
         FailWith(LMPZ_ERROR_WRITE, lump);
     }

@@ -31,7 +31,7 @@ class LumpCompressor {
     // `threads` counts the caller's own thread, which compresses lumps while it waits:
     // 1 starts no thread at all. Lumps in work and results not yet taken hold at most
     // (threads + 2) times the largest lump; the results kept for lumps that repeat
-    // (RepeatedLumps) hold at most RepeatedLumps::kKeptBytes besides. May throw
+    // (RepeatedLumps) hold at most RepeatedLumps::KeptBytes besides. May throw
     // std::bad_alloc.
     LumpCompressor(const LumpInput& input, bool fast, int threads);
     LumpCompressor(const LumpCompressor&) = delete;

@@ -11,13 +11,13 @@
 namespace {
 
 // The first room that a growing stage is given; it doubles while the stream yields more.
-constexpr int64_t kFirstStageRoom = 64 * 1024;
+constexpr int64_t FirstStageRoom = 64 * 1024;
 // A lump that Lumpress stored takes a handful of passes. Stages that grow by a little
 // many times over are refused once the bytes decoded for the lump pass this many times
 // the latest stage's length, plus an allowance for small lumps, so that the work stays
 // bounded by what the stream really produces.
-constexpr int64_t kDecodedPerStageByte = 8;
-constexpr int64_t kDecodedAllowance = 256 * 1024;
+constexpr int64_t DecodedPerStageByte = 8;
+constexpr int64_t DecodedAllowance = 256 * 1024;
 
 bool StoredSizeFits(int32_t size, int32_t storedSize) {
     return size <= 0 ? storedSize == 0 : storedSize > 0 && storedSize <= size;
@@ -54,7 +54,7 @@ lmpz_error_code RestoreStages(Stages& stages, int32_t size, const uint8_t* store
             return LMPZ_ERROR_STAGE_SHORT;
         }
         decoded += stage.produced;
-        if (decoded > kDecodedPerStageByte * stage.produced + kDecodedAllowance) {
+        if (decoded > DecodedPerStageByte * stage.produced + DecodedAllowance) {
             return LMPZ_ERROR_STAGES_SLOW;
         }
         source = stages.NextSource(stage.produced);
@@ -124,11 +124,11 @@ class StageBuffer {
 
 // A stage takes at most this many bytes per byte of the stream it comes from: a group of
 // a flag byte and eight match words (17 bytes) gives at most 8 * 32 = 256 bytes.
-constexpr int64_t kMostGrowth = 16;
+constexpr int64_t MostGrowth = 16;
 // The first room of a stage: twice its stream, which holds a stage that a pass shrank to
 // half or more at once, and keeps the memory of a stage that is not real near what it
 // really decodes to.
-constexpr int64_t kFirstGrowth = 2;
+constexpr int64_t FirstGrowth = 2;
 
 // Every stage is decoded into a buffer whose room follows what the stream really gives:
 // it starts at a few times the stream and doubles, up to the most that the stream can
@@ -146,8 +146,8 @@ class StagesInGrowingBuffers {
         Finish(storedSize);
     }
     LzDecodeResult Decode(const uint8_t* source, int32_t length, int32_t size) {
-        const int64_t most = std::min<int64_t>(size, kMostGrowth * length);
-        int64_t room = std::min(most, std::max(kFirstGrowth * length, kFirstStageRoom));
+        const int64_t most = std::min<int64_t>(size, MostGrowth * length);
+        int64_t room = std::min(most, std::max(FirstGrowth * length, FirstStageRoom));
         LzDecodeState state;
         for (;;) {
             if (next_.Room() < room) {

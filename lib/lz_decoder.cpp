@@ -37,14 +37,14 @@ class OutputRing {
   public:
     void Put(uint8_t byte) {
         bytes_[writeIndex_] = byte;
-        writeIndex_ = (writeIndex_ + 1) % kRingSize;
+        writeIndex_ = (writeIndex_ + 1) % RingSize;
     }
     // Copies a match to `out` and back into the ring; all of it is read first.
     void RepeatMatch(int32_t distance, int32_t length, uint8_t* out) {
-        std::array<uint8_t, kLongestMatch> scratch;
-        const int32_t from = (writeIndex_ - distance + kRingSize) % kRingSize;
+        std::array<uint8_t, LongestMatch> scratch;
+        const int32_t from = (writeIndex_ - distance + RingSize) % RingSize;
         for (int32_t i = 0; i < length; ++i) {
-            scratch[i] = bytes_[(from + i) % kRingSize];
+            scratch[i] = bytes_[(from + i) % RingSize];
         }
         for (int32_t i = 0; i < length; ++i) {
             out[i] = scratch[i];
@@ -53,7 +53,7 @@ class OutputRing {
     }
 
   private:
-    std::array<uint8_t, kRingSize> bytes_{};
+    std::array<uint8_t, RingSize> bytes_{};
     int32_t writeIndex_ = 0;
 };
 
@@ -67,15 +67,15 @@ MatchWord ReadMatchWord(const uint8_t* in) {
     return MatchWord{static_cast<int32_t>(word >> 5) + 1, static_cast<int32_t>(word & 31) + 1};
 }
 
-constexpr int32_t kGroupTokens = 8;
+constexpr int32_t GroupTokens = 8;
 // Literals are copied 8 at a time, from any point of a group up to its end.
-constexpr int32_t kLiteralCopy = 8;
+constexpr int32_t LiteralCopy = 8;
 // The stream bytes that the unchecked loop may read from a group's start: the group's flag
 // byte, eight match words, and a copy of literals from the group's end.
-constexpr int32_t kGroupInputMargin = 1 + 2 * kGroupTokens + kLiteralCopy;
+constexpr int32_t GroupInputMargin = 1 + 2 * GroupTokens + LiteralCopy;
 // The destination bytes that it may write: eight matches of the longest, each copied 32
 // bytes wide, and a copy of literals after them.
-constexpr int32_t kGroupOutputMargin = kGroupTokens * kLongestMatch + kLiteralCopy;
+constexpr int32_t GroupOutputMargin = GroupTokens * LongestMatch + LiteralCopy;
 
 // A decoding in progress, with the state of LzDecodeState as pointers.
 struct Cursor {
@@ -96,10 +96,10 @@ struct Cursor {
 // before: 2048 + distance - i bytes before the end of the output as it stood, or 0 when
 // the output was not that long yet.
 void RepeatWholeMatch(uint8_t* out, int32_t produced, MatchWord match) {
-    std::array<uint8_t, kLongestMatch> scratch;
+    std::array<uint8_t, LongestMatch> scratch;
     for (int32_t i = 0; i < match.length; ++i) {
         const int32_t back =
-            i < match.distance ? match.distance - i : kRingSize + match.distance - i;
+            i < match.distance ? match.distance - i : RingSize + match.distance - i;
         scratch[i] = back <= produced ? out[-back] : 0;
     }
     std::memcpy(out, scratch.data(), static_cast<size_t>(match.length));
@@ -147,7 +147,7 @@ LzDamage CheckedToken(Cursor& at) {
 // Copies 32 bytes, all of them loaded before any is stored: the first `length` are exact
 // whenever length <= to - from, however the two spans overlap.
 void CopyMatchWide(uint8_t* to, const uint8_t* from) {
-    uint8_t bytes[kLongestMatch];
+    uint8_t bytes[LongestMatch];
     std::memcpy(bytes, from, sizeof bytes);
     std::memcpy(to, bytes, sizeof bytes);
 }
@@ -160,18 +160,18 @@ void CopyMatchWide(uint8_t* to, const uint8_t* from) {
 void UncheckedGroups(Cursor& at) {
     const uint8_t* in = at.in;
     uint8_t* out = at.out;
-    constexpr uint32_t kStop = 1u << 23;
-    constexpr uint32_t kGroupDone = kStop << kGroupTokens;
-    while (at.end - in >= kGroupInputMargin && at.roomEnd - out >= kGroupOutputMargin) {
+    constexpr uint32_t Stop = 1u << 23;
+    constexpr uint32_t GroupDone = Stop << GroupTokens;
+    while (at.end - in >= GroupInputMargin && at.roomEnd - out >= GroupOutputMargin) {
         const uint8_t flags = *in++;
-        uint32_t pending = uint32_t{flags} << 24 | kStop;
+        uint32_t pending = uint32_t{flags} << 24 | Stop;
         for (;;) {
             const int literals = LeadingZeros32(pending);
-            std::memcpy(out, in, kLiteralCopy);
+            std::memcpy(out, in, LiteralCopy);
             out += literals;
             in += literals;
             pending <<= literals;
-            if (pending == kGroupDone) {
+            if (pending == GroupDone) {
                 break;
             }
             const MatchWord match = ReadMatchWord(in);

@@ -24,10 +24,10 @@
 
 #include <cstdint>
 
-constexpr int32_t kWindowReach = 2047; // farthest distance a match may have
-constexpr int32_t kLongestMatch = 32;
-// The search limit while more than kLongestMatch bytes are left. One above the longest
+constexpr int32_t WindowReach = 2047; // farthest distance a match may have
+constexpr int32_t LongestMatch = 32;
+// The search limit while more than LongestMatch bytes are left. One above the longest
 // match, so that a candidate agreeing for 33 bytes or more is passed over rather than cut
 // to 32: the archives depend on this choice.
-constexpr int32_t kLimitBeyondLongest = kLongestMatch + 1;
-constexpr int32_t kRingSize = 2048;
+constexpr int32_t LimitBeyondLongest = LongestMatch + 1;
+constexpr int32_t RingSize = 2048;

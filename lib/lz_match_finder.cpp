@@ -107,10 +107,10 @@ uint32_t BytesAt(const uint8_t* source, int32_t here, int32_t length) {
 
 // Links are kept for the window and for a stretch of positions ahead of the current one,
 // which are linked in one run rather than one search at a time.
-constexpr int32_t kLinkRing = 4096;
-constexpr int32_t kLinkedAhead = kLinkRing - kRingSize;
+constexpr int32_t LinkRing = 4096;
+constexpr int32_t LinkedAhead = LinkRing - RingSize;
 // The longest key.
-constexpr int32_t kLongestKey = 4;
+constexpr int32_t LongestKey = 4;
 
 // A position as the tables keep it. A type of its own: it cannot be taken for a position
 // by mistake, and the compiler knows that storing one changes no other member, which
@@ -123,10 +123,10 @@ enum class Stamp : uint32_t {};
 // kept as stamps (see HashChainFinder::BeginBlock) and links as a ring over the window
 // and the positions linked ahead.
 template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
-    static_assert(keyBytes >= 2 && keyBytes <= kLongestKey, "keys of two to four bytes");
+    static_assert(keyBytes >= 2 && keyBytes <= LongestKey, "keys of two to four bytes");
 
   public:
-    static constexpr bool kKeepsSecondLinks = keepsSecondLinks;
+    static constexpr bool KeepsSecondLinks = keepsSecondLinks;
 
     explicit PositionChains(int hashBits)
         : hashShift_(32 - hashBits), heads_(size_t{1} << (keyBytes == 2 ? 16 : hashBits), Entry{}) {
@@ -186,11 +186,11 @@ template <int keyBytes, bool keepsSecondLinks = false> class PositionChains {
     // What a head and an entry of the ring hold: the nearest position, and the one after
     // it where the chain keeps second links.
     using Entry = std::conditional_t<keepsSecondLinks, TwoLinks, Stamp>;
-    static uint32_t SlotOf(Stamp stamp) { return static_cast<uint32_t>(stamp) & (kLinkRing - 1); }
+    static uint32_t SlotOf(Stamp stamp) { return static_cast<uint32_t>(stamp) & (LinkRing - 1); }
 
     int hashShift_;
     std::vector<Entry> heads_;
-    std::array<Entry, kLinkRing> links_;
+    std::array<Entry, LinkRing> links_;
 };
 
 // Counts agreeing bytes, at most `most`, eight at a time while it can.
@@ -235,18 +235,18 @@ class HashChainFinder {
     // earlier blocks, which lie more than the window's reach below it. Bases are
     // multiples of the link ring, so that a stamp is also its position's slot there.
     void BeginBlock(const uint8_t* source, int32_t length, Chains chains = Chains::All) {
-        const uint32_t span = static_cast<uint32_t>(length) + kRingSize + kLinkRing;
+        const uint32_t span = static_cast<uint32_t>(length) + RingSize + LinkRing;
         if (UINT32_MAX - nextBase_ <= span) {
             pairs_.Clear();
             triples_.Clear();
             quads_.Clear();
-            nextBase_ = kLinkRing; // the empty stamp 0 lies out of reach
+            nextBase_ = LinkRing; // the empty stamp 0 lies out of reach
         }
         source_ = source;
         length_ = length;
         base_ = nextBase_;
         stampZeroAddress_ = reinterpret_cast<uintptr_t>(source) - base_;
-        nextBase_ = (nextBase_ + span) & ~uint32_t{kLinkRing - 1};
+        nextBase_ = (nextBase_ + span) & ~uint32_t{LinkRing - 1};
         linkedUpTo_ = 0;
         chains_ = chains;
     }
@@ -254,16 +254,16 @@ class HashChainFinder {
     LzMatch operator()([[maybe_unused]] const uint8_t* windowStart, const uint8_t* current,
                        int32_t limit) {
         const auto here = static_cast<int32_t>(current - source_);
-        if (here + kLimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_) {
+        if (here + LimitBeyondLongest > linkedUpTo_ && linkedUpTo_ < length_) {
             LinkAhead(here);
         }
         if (limit < 3) { // a match of 2 or more must stay below the limit
             return LzMatch{nullptr, 0};
         }
-        // The window starts kWindowReach bytes back, or at the block's start: the same as
+        // The window starts WindowReach bytes back, or at the block's start: the same as
         // `windowStart`, computed here without the caller's branch.
-        assert(windowStart == source_ + std::max(here - kWindowReach, 0));
-        const Search search{current, StampOf(here), StampOf(std::max(here - kWindowReach, 0)),
+        assert(windowStart == source_ + std::max(here - WindowReach, 0));
+        const Search search{current, StampOf(here), StampOf(std::max(here - WindowReach, 0)),
                             limit};
         // Nothing agrees for 2 bytes or more unless the first two recur in the window:
         // one load and one branch for most positions of data that does not compress.
@@ -305,10 +305,10 @@ class HashChainFinder {
         };
         // The bound only grows: looking at it once every eight positions changes no
         // answer, and saves most of the looks.
-        constexpr int32_t kCountedBetweenLooks = 8;
+        constexpr int32_t CountedBetweenLooks = 8;
         int32_t here = 0;
-        for (; here + kCountedBetweenLooks + 3 <= length; here += kCountedBetweenLooks) {
-            for (int32_t i = 0; i < kCountedBetweenLooks; ++i) {
+        for (; here + CountedBetweenLooks + 3 <= length; here += CountedBetweenLooks) {
+            for (int32_t i = 0; i < CountedBetweenLooks; ++i) {
                 count(here + i, FourBytesAt(source + here + i), true);
             }
             if (bound > most) {
@@ -343,9 +343,9 @@ class HashChainFinder {
     static uint32_t Distance(Stamp from, Stamp to) {
         return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
     }
-    // Whether the stamp's position lies from 1 to kWindowReach bytes before `here`.
+    // Whether the stamp's position lies from 1 to WindowReach bytes before `here`.
     bool RecursWithinReach(Stamp stamp, int32_t here) const {
-        return Distance(stamp, StampOf(here)) - 1 <= uint32_t{kWindowReach} - 1;
+        return Distance(stamp, StampOf(here)) - 1 <= uint32_t{WindowReach} - 1;
     }
 
     // Links the positions from `position` to `end`, which have every key's bytes in the
@@ -368,8 +368,8 @@ class HashChainFinder {
     // the nearest earlier one with the same key. A position joins the chains whose key
     // bytes lie in the block. The links of the window's positions stay in the ring.
     void LinkAhead(int32_t here) {
-        const int32_t end = std::min(length_, here + kLinkedAhead);
-        const int32_t allKeys = std::min(end, length_ - (kLongestKey - 1));
+        const int32_t end = std::min(length_, here + LinkedAhead);
+        const int32_t allKeys = std::min(end, length_ - (LongestKey - 1));
         int32_t position = chains_ == Chains::All ? LinkAllKeys<true>(linkedUpTo_, allKeys)
                                                   : LinkAllKeys<false>(linkedUpTo_, allKeys);
         for (; position < end; ++position) {
@@ -455,7 +455,7 @@ class HashChainFinder {
             around = FourBytesAt(search.current + agreeing - 3);
             return Next::GoOn;
         };
-        if constexpr (Chain::kKeepsSecondLinks) {
+        if constexpr (Chain::KeepsSecondLinks) {
             // Two candidates a step: both links are loaded at once, which halves the chain
             // of loads that each wait for the one before, and that chain is what long
             // walks spend their time on.
@@ -496,16 +496,16 @@ class HashChainFinder {
         // four-byte chain, farther on. A choice of 3 bytes needs the four-byte chain walked
         // from the current position, past the ones the walk has seen.
         if (chains_ == Chains::Short) {
-            WalkForLonger(triples_, triples_.Link(choice.stamp), search, kLimitBeyondLongest,
+            WalkForLonger(triples_, triples_.Link(choice.stamp), search, LimitBeyondLongest,
                           choice);
             return choice;
         }
-        if (choice.length < kLongestKey) {
+        if (choice.length < LongestKey) {
             Stamp candidate = quads_.Link(search.here);
             while (candidate >= choice.stamp) {
                 candidate = quads_.Link(candidate);
             }
-            if (WalkForLonger(quads_, candidate, search, kLongestKey, choice)) {
+            if (WalkForLonger(quads_, candidate, search, LongestKey, choice)) {
                 return choice;
             }
         }
@@ -587,15 +587,15 @@ class HashChainFinder {
     }
 
     const uint8_t* source_ = nullptr;
-    uint32_t base_ = kLinkRing;
+    uint32_t base_ = LinkRing;
     uintptr_t stampZeroAddress_ = 0;
-    uint32_t nextBase_ = kLinkRing;
+    uint32_t nextBase_ = LinkRing;
     int32_t length_ = 0;
     int32_t linkedUpTo_ = 0; // positions below it are in their chains
     Chains chains_ = Chains::All;
     PositionChains<2> pairs_;
     PositionChains<3> triples_;
-    PositionChains<kLongestKey, true> quads_;
+    PositionChains<LongestKey, true> quads_;
 };
 
 } // namespace

@@ -34,8 +34,8 @@ class TokenWriter {
         mask_ >>= 1;
     }
     void Match(int32_t distance, int32_t length) {
-        assert(distance >= 1 && distance <= kWindowReach);
-        assert(length >= 2 && length <= kLongestMatch && length <= distance);
+        assert(distance >= 1 && distance <= WindowReach);
+        assert(length >= 2 && length <= LongestMatch && length <= distance);
         const uint32_t word = (static_cast<uint32_t>(distance - 1) << 5) | (length - 1);
         flags_ |= mask_;
         WriteLittleEndian16(out_, static_cast<uint16_t>(word));
@@ -70,7 +70,7 @@ int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source
     int32_t left = length;
     while (left > 0) {
         writer.BeginTokenGroupIfFull();
-        const int32_t limit = left <= kLongestMatch ? left : kLimitBeyondLongest;
+        const int32_t limit = left <= LongestMatch ? left : LimitBeyondLongest;
         const LzMatch match = finder(windowStart, current, limit);
         if (match.position != nullptr && match.length >= 2) {
             writer.Match(static_cast<int32_t>(current - match.position), match.length);
@@ -81,8 +81,8 @@ int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source
             ++current;
             --left;
         }
-        if (current - windowStart > kWindowReach) {
-            windowStart = current - kWindowReach;
+        if (current - windowStart > WindowReach) {
+            windowStart = current - WindowReach;
         }
     }
     return writer.Finish();

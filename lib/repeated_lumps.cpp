@@ -19,7 +19,7 @@ uint64_t Mix(uint64_t hash, uint64_t word) {
 
 // What a kept lump costs beside its bytes, about: the nodes of the list and of the map,
 // and what the allocator keeps beside each of its two blocks.
-constexpr size_t kKeptOverhead = 192;
+constexpr size_t KeptOverhead = 192;
 
 } // namespace
 
@@ -27,13 +27,13 @@ RepeatedLumps::RepeatedLumps(const std::vector<int32_t>& sizes) : sizeOccurs_(si
     std::unordered_map<int32_t, size_t> lastOfSize;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const int32_t size = sizes[i];
-        if (size < kShortestKept || size > kLongestKept) {
+        if (size < ShortestKept || size > LongestKept) {
             continue;
         }
         const auto [last, isFirst] = lastOfSize.try_emplace(size, i);
         if (!isFirst) {
-            sizeOccurs_[last->second] |= kLater;
-            sizeOccurs_[i] |= kEarlier;
+            sizeOccurs_[last->second] |= Later;
+            sizeOccurs_[i] |= Earlier;
             last->second = i;
         }
     }
@@ -89,7 +89,7 @@ void RepeatedLumps::Keep(const Key& key, std::vector<uint8_t> lump, const uint8_
         byKey_.emplace(key, node.begin());
         held_ += BytesHeldBy(node.front());
         kept_.splice(kept_.begin(), node);
-        while (held_ > kKeptBytes) {
+        while (held_ > KeptBytes) {
             ForgetLeastRecentlyUsed();
         }
     } catch (const std::bad_alloc&) {
@@ -114,7 +114,7 @@ RepeatedLumps::InWork::~InWork() {
 }
 
 size_t RepeatedLumps::BytesHeldBy(const Kept& kept) {
-    return kept.lump.size() + kept.stored.size() + kKeptOverhead;
+    return kept.lump.size() + kept.stored.size() + KeptOverhead;
 }
 
 // Called with the mutex held.

@@ -22,22 +22,22 @@ class RepeatedLumps {
   public:
     // Memory that kept lumps and their stored bytes may hold: the repeats of real WADs
     // lie within a few hundred lumps of each other, and this keeps nearly all of them.
-    static constexpr size_t kKeptBytes = size_t{1} << 20;
+    static constexpr size_t KeptBytes = size_t{1} << 20;
     // Longer lumps are neither looked up nor kept: a kept lump holds at most twice its
     // size, so that none takes more than about a quarter of the memory allowed.
-    static constexpr int32_t kLongestKept = static_cast<int32_t>(kKeptBytes / 8);
+    static constexpr int32_t LongestKept = static_cast<int32_t>(KeptBytes / 8);
     // Nor are shorter ones: their passes cost about as much as looking them up and keeping
     // them, which made a WAD of many small lumps of one size slower.
-    static constexpr int32_t kShortestKept = 256;
+    static constexpr int32_t ShortestKept = 256;
 
     // `sizes`: every lump's size, in order.
     explicit RepeatedLumps(const std::vector<int32_t>& sizes);
 
     // Whether an earlier lump (a later one) has the size of the lump `index`, which lies
-    // from kShortestKept to kLongestKept: only such lumps can repeat one (be repeated),
+    // from ShortestKept to LongestKept: only such lumps can repeat one (be repeated),
     // and only they are looked up (kept).
-    bool SizeOccursEarlier(size_t index) const { return sizeOccurs_[index] & kEarlier; }
-    bool SizeOccursLater(size_t index) const { return sizeOccurs_[index] & kLater; }
+    bool SizeOccursEarlier(size_t index) const { return sizeOccurs_[index] & Earlier; }
+    bool SizeOccursLater(size_t index) const { return sizeOccurs_[index] & Later; }
 
     // A lump's size and a hash of its bytes: equal lumps have equal keys.
     struct Key {
@@ -75,8 +75,8 @@ class RepeatedLumps {
     };
 
   private:
-    static constexpr uint8_t kEarlier = 1;
-    static constexpr uint8_t kLater = 2;
+    static constexpr uint8_t Earlier = 1;
+    static constexpr uint8_t Later = 2;
     struct KeyHash {
         size_t operator()(const Key& key) const { return static_cast<size_t>(key.hash); }
     };
@@ -88,7 +88,7 @@ class RepeatedLumps {
     static size_t BytesHeldBy(const Kept& kept);
     void ForgetLeastRecentlyUsed();
 
-    std::vector<uint8_t> sizeOccurs_; // kEarlier | kLater per lump
+    std::vector<uint8_t> sizeOccurs_; // Earlier | Later per lump
 
     std::mutex mutex_;     // guards the members below
     std::list<Kept> kept_; // the most recently used first

@@ -14,7 +14,7 @@ namespace {
 
 // Restored lumps wait to be written, or compared, on their own: at most this many more
 // than the threads, each as large as its real data, so that memory stays a few lumps.
-constexpr int64_t kLumpsAhead = 2;
+constexpr int64_t LumpsAhead = 2;
 
 // Runs `each(index, worker)` for every lump of the archive on `threads` threads, and
 // `inOrder(index)` on the calling thread for every lump in directory order once its
@@ -22,7 +22,7 @@ constexpr int64_t kLumpsAhead = 2;
 template <class Each, class InOrder>
 void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each, InOrder&& inOrder) {
     OrderedWork work(
-        archive.entries.size(), threads, threads + kLumpsAhead, [](size_t) { return 1; },
+        archive.entries.size(), threads, threads + LumpsAhead, [](size_t) { return 1; },
         [&](size_t index, int worker) {
             FailOn(EntryError(archive, index), index);
             return each(index, worker);

@@ -15,7 +15,7 @@ namespace {
 // Lumps larger than this are not read into a buffer of their claimed size: the claim is
 // the archive's, and restoring the whole WAD covers them with memory that follows the
 // real data.
-constexpr size_t kLargestRead = size_t{1} << 20;
+constexpr size_t LargestRead = size_t{1} << 20;
 
 void Require(bool holds) {
     if (!holds) {
@@ -43,7 +43,7 @@ void ReadEveryLump(const lmpz_archive* archive, size_t count) {
         const size_t size = lmpz_archive_size(archive, i);
         Require(!lmpz_is_error(size) && lmpz_archive_name(archive, i) != nullptr);
         Require(lmpz_archive_find(archive, lmpz_archive_name(archive, i)) >= i);
-        if (size <= kLargestRead) {
+        if (size <= LargestRead) {
             lump.resize(size);
             const size_t result = lmpz_archive_read(archive, i, lump.data(), lump.size());
             Require(result == size || lmpz_is_error(result));

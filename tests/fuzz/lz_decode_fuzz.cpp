@@ -12,9 +12,9 @@
 namespace {
 
 // A stream of this length yields at most 16 times as many bytes; the reference is slow.
-constexpr size_t kLongestStream = 4096;
+constexpr size_t LongestStream = 4096;
 // Pieces enough to stop at every few tokens, not so many that a long output crawls.
-constexpr int32_t kMostPieces = 4096;
+constexpr int32_t MostPieces = 4096;
 
 struct Decoded {
     LzDamage damage;
@@ -51,7 +51,7 @@ void ExpectSame(const Decoded& decoded, const Decoded& expected) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 1 + kLongestStream) {
+    if (size < 1 || size > 1 + LongestStream) {
         return 0;
     }
     const uint8_t* stream = data + 1;
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t room = std::max(wanted, 0);
         const Decoded expected = Decode(LzDecompressReference, stream, length, room);
         ExpectSame(Decode(LzDecompress, stream, length, room), expected);
-        const int32_t step = std::max(1 + data[0], room / kMostPieces + 1);
+        const int32_t step = std::max(1 + data[0], room / MostPieces + 1);
         ExpectSame(DecodeInPieces(stream, length, room, step), expected);
     }
     return 0;

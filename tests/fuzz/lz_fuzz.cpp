@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kLongestCompared = 2048; // the exhaustive search is slow
+constexpr size_t LongestCompared = 2048; // the exhaustive search is slow
 
 void DecodeAsStream(const uint8_t* data, int32_t size) {
     // A match adds at most 32 bytes for 2 stream bytes; half of that room makes the
@@ -49,7 +49,7 @@ void CompressAsBlock(const uint8_t* data, int32_t size) {
         std::memcmp(again.data(), stream.data(), static_cast<size_t>(length)) != 0) {
         std::abort();
     }
-    if (static_cast<size_t>(size) <= kLongestCompared) {
+    if (static_cast<size_t>(size) <= LongestCompared) {
         std::vector<uint8_t> reference(stream.size());
         if (LzCompressReference(reference.data(), data, size) != length ||
             std::memcmp(reference.data(), stream.data(), static_cast<size_t>(length)) != 0) {

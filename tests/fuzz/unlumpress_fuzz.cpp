@@ -8,13 +8,13 @@
 
 namespace {
 
-const WorkDirectory kWork("unlumpress-fuzz");
+const WorkDirectory Work("unlumpress-fuzz");
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunThenCheck(
-        kWork, "input.lmp", "restored.wad", data, size,
+        Work, "input.lmp", "restored.wad", data, size,
         [](const std::string& archive, const std::string& restored, std::ostream& messages) {
             return RunUnlumpress({archive, restored}, messages);
         },

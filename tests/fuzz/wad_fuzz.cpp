@@ -7,13 +7,13 @@
 
 namespace {
 
-const WorkDirectory kWork("lumpress-wad-fuzz");
+const WorkDirectory Work("lumpress-wad-fuzz");
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunThenCheck(
-        kWork, "input.wad", "output.lmp", data, size,
+        Work, "input.wad", "output.lmp", data, size,
         [](const std::string& input, const std::string& output, std::ostream& messages) {
             return RunLumpress({input, output}, messages);
         },

@@ -47,14 +47,14 @@ static void expect_error(size_t result, lmpz_error_code code, const char* call) 
 /* ------------------------------------------------------------------------------------ */
 /* Lumps and an archive in memory                                                         */
 
-enum { kLumpCount = 5, kTextSize = 3000 };
+enum { LumpCount = 5, TextSize = 3000 };
 
-static unsigned char text[kTextSize];
+static unsigned char text[TextSize];
 static const unsigned char one_byte[1] = {0x61};
 
 static void make_text(void) {
     size_t i;
-    for (i = 0; i < kTextSize; ++i) {
+    for (i = 0; i < TextSize; ++i) {
         text[i] = (unsigned char)("the quick lump "[i % 15] + (i / 600));
     }
 }
@@ -68,9 +68,9 @@ static lmpz_lump lump_of(const char* name, int32_t size, const void* data) {
     return lump;
 }
 
-static void sample_lumps(lmpz_lump lumps[kLumpCount]) {
+static void sample_lumps(lmpz_lump lumps[LumpCount]) {
     lumps[0] = lump_of("START", 0, NULL);
-    lumps[1] = lump_of("TEXT", kTextSize, text);
+    lumps[1] = lump_of("TEXT", TextSize, text);
     lumps[2] = lump_of("ONE", 1, one_byte);
     lumps[3] = lump_of("NEGATIVE", -5, NULL);
     lumps[4] = lump_of("text", 100, text + 7);
@@ -115,7 +115,7 @@ static int read_fails(void* opaque, size_t index, void* dst, size_t size) {
 }
 
 static struct buffer sample_archive(int fast) {
-    lmpz_lump lumps[kLumpCount];
+    lmpz_lump lumps[LumpCount];
     struct buffer out = {NULL, 0};
     lmpz_io io;
     size_t lump = 99;
@@ -124,9 +124,9 @@ static struct buffer sample_archive(int fast) {
     memset(&io, 0, sizeof io);
     io.opaque = &out;
     io.write = write_to_buffer;
-    result = lmpz_write_archive(lumps, kLumpCount, fast, 2, &io, &lump);
+    result = lmpz_write_archive(lumps, LumpCount, fast, 2, &io, &lump);
     CHECK(!lmpz_is_error(result) && result == out.size);
-    CHECK(lump == kLumpCount);
+    CHECK(lump == LumpCount);
     return out;
 }
 
@@ -154,17 +154,16 @@ static void test_version(void) {
 }
 
 static void test_one_lump(void) {
-    unsigned char stored[kTextSize];
-    unsigned char restored[kTextSize];
-    const size_t length = lmpz_compress_lump(stored, sizeof stored, text, kTextSize, 0);
-    const size_t fast = lmpz_compress_lump(stored, sizeof stored, text, kTextSize, 1);
-    CHECK(!lmpz_is_error(length) && !lmpz_is_error(fast) && length < fast && fast < kTextSize);
-    CHECK(lmpz_compress_bound(kTextSize) == kTextSize);
+    unsigned char stored[TextSize];
+    unsigned char restored[TextSize];
+    const size_t length = lmpz_compress_lump(stored, sizeof stored, text, TextSize, 0);
+    const size_t fast = lmpz_compress_lump(stored, sizeof stored, text, TextSize, 1);
+    CHECK(!lmpz_is_error(length) && !lmpz_is_error(fast) && length < fast && fast < TextSize);
+    CHECK(lmpz_compress_bound(TextSize) == TextSize);
     /* The stored bytes of the fast mode are in `stored` now. */
-    CHECK(lmpz_decompress_lump(restored, kTextSize, stored, fast) == kTextSize);
-    CHECK(memcmp(restored, text, kTextSize) == 0);
-    EXPECT_ERROR(lmpz_compress_lump(stored, fast - 1, text, kTextSize, 1),
-                 LMPZ_ERROR_DST_TOO_SMALL);
+    CHECK(lmpz_decompress_lump(restored, TextSize, stored, fast) == TextSize);
+    CHECK(memcmp(restored, text, TextSize) == 0);
+    EXPECT_ERROR(lmpz_compress_lump(stored, fast - 1, text, TextSize, 1), LMPZ_ERROR_DST_TOO_SMALL);
     /* A lump that a pass cannot shrink is stored as it is. */
     CHECK(lmpz_compress_lump(stored, 1, one_byte, 1, 0) == 1 && stored[0] == 0x61);
     CHECK(lmpz_compress_lump(stored, 0, text, 0, 0) == 0);
@@ -233,11 +232,11 @@ static size_t slightly_shorter(const unsigned char* block, size_t size, unsigned
 /* Twenty stages of zeros that each grow by a few bytes: work far beyond what the lump
  * could need, refused before it is done. */
 static void test_slowly_growing_stages(void) {
-    enum { kSize = 64 * 1024, kRoom = kSize + kSize / 8 + 1 };
-    unsigned char* stage = (unsigned char*)calloc(kRoom, 1);
-    unsigned char* next = (unsigned char*)calloc(kRoom, 1);
-    unsigned char* out = (unsigned char*)malloc(kSize);
-    size_t length = kSize;
+    enum { Size = 64 * 1024, Room = Size + Size / 8 + 1 };
+    unsigned char* stage = (unsigned char*)calloc(Room, 1);
+    unsigned char* next = (unsigned char*)calloc(Room, 1);
+    unsigned char* out = (unsigned char*)malloc(Size);
+    size_t length = Size;
     int i;
     for (i = 0; i < 20 && length > 0; ++i) {
         unsigned char* swap = stage;
@@ -246,7 +245,7 @@ static void test_slowly_growing_stages(void) {
         next = swap;
     }
     CHECK(length > 0);
-    EXPECT_ERROR(lmpz_decompress_lump(out, kSize, stage, length), LMPZ_ERROR_STAGES_SLOW);
+    EXPECT_ERROR(lmpz_decompress_lump(out, Size, stage, length), LMPZ_ERROR_STAGES_SLOW);
     free(stage);
     free(next);
     free(out);
@@ -254,13 +253,13 @@ static void test_slowly_growing_stages(void) {
 
 /* Everything a reader sees of the sample archive. */
 static void check_sample_archive(const lmpz_archive* archive) {
-    lmpz_lump lumps[kLumpCount];
-    unsigned char out[kTextSize];
+    lmpz_lump lumps[LumpCount];
+    unsigned char out[TextSize];
     lmpz_lump entry;
     size_t i;
     sample_lumps(lumps);
-    CHECK(lmpz_archive_count(archive) == kLumpCount);
-    for (i = 0; i < kLumpCount; ++i) {
+    CHECK(lmpz_archive_count(archive) == LumpCount);
+    for (i = 0; i < LumpCount; ++i) {
         const size_t size = lumps[i].size > 0 ? (size_t)lumps[i].size : 0;
         CHECK(strncmp(lmpz_archive_name(archive, i), lumps[i].name, 8) == 0);
         CHECK(lmpz_archive_size(archive, i) == size);
@@ -276,11 +275,11 @@ static void check_sample_archive(const lmpz_archive* archive) {
     /* The last lump of a name, in any letter case. */
     CHECK(lmpz_archive_find(archive, "TEXT") == 4);
     CHECK(lmpz_archive_find(archive, "one") == 2);
-    CHECK(lmpz_archive_find(archive, "MISSING") == kLumpCount);
-    CHECK(lmpz_archive_find(archive, "TEXTTEXTX") == kLumpCount);
-    CHECK(lmpz_archive_name(archive, kLumpCount) == NULL);
-    EXPECT_ERROR(lmpz_archive_size(archive, kLumpCount), LMPZ_ERROR_INDEX);
-    EXPECT_ERROR(lmpz_archive_read(archive, kLumpCount, out, sizeof out), LMPZ_ERROR_INDEX);
+    CHECK(lmpz_archive_find(archive, "MISSING") == LumpCount);
+    CHECK(lmpz_archive_find(archive, "TEXTTEXTX") == LumpCount);
+    CHECK(lmpz_archive_name(archive, LumpCount) == NULL);
+    EXPECT_ERROR(lmpz_archive_size(archive, LumpCount), LMPZ_ERROR_INDEX);
+    EXPECT_ERROR(lmpz_archive_read(archive, LumpCount, out, sizeof out), LMPZ_ERROR_INDEX);
 }
 
 static void test_archive_in_memory_and_in_a_file(void) {
@@ -288,15 +287,14 @@ static void test_archive_in_memory_and_in_a_file(void) {
     char path[] = "/tmp/lmpz-api-test-XXXXXX";
     const int descriptor = mkstemp(path);
     lmpz_archive* archive = NULL;
-    unsigned char out[kTextSize];
-    CHECK(lmpz_archive_open_memory(&archive, archive_bytes.bytes, archive_bytes.size) ==
-          kLumpCount);
+    unsigned char out[TextSize];
+    CHECK(lmpz_archive_open_memory(&archive, archive_bytes.bytes, archive_bytes.size) == LumpCount);
     check_sample_archive(archive);
     lmpz_archive_close(archive);
 
     CHECK(descriptor >= 0 && write(descriptor, archive_bytes.bytes, archive_bytes.size) ==
                                  (ssize_t)archive_bytes.size);
-    CHECK(lmpz_archive_open(&archive, path) == kLumpCount);
+    CHECK(lmpz_archive_open(&archive, path) == LumpCount);
     check_sample_archive(archive);
     /* Data that goes missing under an open archive cannot be read. */
     CHECK(ftruncate(descriptor, 20) == 0);
@@ -316,7 +314,7 @@ static void test_damaged_archives(void) {
     unsigned char* bytes = (unsigned char*)malloc(good.size);
     const int32_t directory = get_int32(good.bytes + 8);
     lmpz_archive* archive = NULL;
-    unsigned char out[kTextSize];
+    unsigned char out[TextSize];
 
     EXPECT_ERROR(lmpz_archive_open_memory(&archive, good.bytes, 11), LMPZ_ERROR_NOT_ARCHIVE);
     memcpy(bytes, good.bytes, good.size);
@@ -333,7 +331,7 @@ static void test_damaged_archives(void) {
     memcpy(bytes, good.bytes, good.size);
     put_int32(bytes + directory + 20 * 1, 1000000); /* TEXT's data offset */
     put_int32(bytes + directory + 20 * 2 + 8, 2);   /* ONE's stored size */
-    CHECK(lmpz_archive_open_memory(&archive, bytes, good.size) == kLumpCount);
+    CHECK(lmpz_archive_open_memory(&archive, bytes, good.size) == LumpCount);
     EXPECT_ERROR(lmpz_archive_read(archive, 1, out, sizeof out), LMPZ_ERROR_STORED_PLACE);
     EXPECT_ERROR(lmpz_archive_read(archive, 2, out, sizeof out), LMPZ_ERROR_STORED_SIZE);
     CHECK(lmpz_archive_read(archive, 4, out, sizeof out) == 100 && memcmp(out, text + 7, 100) == 0);
@@ -343,7 +341,7 @@ static void test_damaged_archives(void) {
 }
 
 static void test_writing_and_its_failures(void) {
-    lmpz_lump lumps[kLumpCount];
+    lmpz_lump lumps[LumpCount];
     lmpz_lump too_large[2];
     struct buffer out = {NULL, 0};
     lmpz_io io;
@@ -351,24 +349,24 @@ static void test_writing_and_its_failures(void) {
     sample_lumps(lumps);
     memset(&io, 0, sizeof io);
     io.write = write_fails;
-    EXPECT_ERROR(lmpz_write_archive(lumps, kLumpCount, 0, 1, &io, &lump), LMPZ_ERROR_WRITE);
+    EXPECT_ERROR(lmpz_write_archive(lumps, LumpCount, 0, 1, &io, &lump), LMPZ_ERROR_WRITE);
     CHECK(lump == 1); /* the first lump with data */
-    EXPECT_ERROR(lmpz_write_archive(lumps, kLumpCount, 0, 1, NULL, &lump), LMPZ_ERROR_PARAMETER);
-    EXPECT_ERROR(lmpz_write_archive(lumps, kLumpCount, 0, LMPZ_THREADS_MAX + 1, &io, NULL),
+    EXPECT_ERROR(lmpz_write_archive(lumps, LumpCount, 0, 1, NULL, &lump), LMPZ_ERROR_PARAMETER);
+    EXPECT_ERROR(lmpz_write_archive(lumps, LumpCount, 0, LMPZ_THREADS_MAX + 1, &io, NULL),
                  LMPZ_ERROR_PARAMETER);
     io.opaque = &out;
     io.write = write_to_buffer;
     /* A lump without its data needs the read callback. */
     lumps[2].data = NULL;
     io.read = read_fails;
-    EXPECT_ERROR(lmpz_write_archive(lumps, kLumpCount, 0, 2, &io, &lump), LMPZ_ERROR_LUMP_SOURCE);
+    EXPECT_ERROR(lmpz_write_archive(lumps, LumpCount, 0, 2, &io, &lump), LMPZ_ERROR_LUMP_SOURCE);
     CHECK(lump == 2);
     too_large[0] = lump_of("BIG", INT32_MAX - 100, NULL);
     too_large[1] = lump_of("BIGGER", 100, NULL);
     EXPECT_ERROR(lmpz_archive_bound(too_large, 2), LMPZ_ERROR_TOO_LARGE);
     EXPECT_ERROR(lmpz_write_archive(too_large, 2, 0, 1, &io, &lump), LMPZ_ERROR_TOO_LARGE);
     CHECK(lump == 2);
-    CHECK(lmpz_archive_bound(lumps, kLumpCount) == 12 + 20 * kLumpCount + kTextSize + 1 + 100);
+    CHECK(lmpz_archive_bound(lumps, LumpCount) == 12 + 20 * LumpCount + TextSize + 1 + 100);
     free(out.bytes);
 }
 
@@ -377,7 +375,7 @@ static void test_restoring_and_verifying(void) {
     struct buffer archive_bytes = sample_archive(0);
     struct buffer wad = {NULL, 0};
     lmpz_archive* archive = NULL;
-    lmpz_lump lumps[kLumpCount];
+    lmpz_lump lumps[LumpCount];
     unsigned char changed[100];
     lmpz_io io;
     size_t lump = 0;
@@ -386,39 +384,38 @@ static void test_restoring_and_verifying(void) {
     memset(&io, 0, sizeof io);
     io.opaque = &wad;
     io.write = write_to_buffer;
-    CHECK(lmpz_archive_open_memory(&archive, archive_bytes.bytes, archive_bytes.size) ==
-          kLumpCount);
-    CHECK(lmpz_archive_wad_size(archive) == 12 + kTextSize + 1 + 100 + 16 * kLumpCount);
+    CHECK(lmpz_archive_open_memory(&archive, archive_bytes.bytes, archive_bytes.size) == LumpCount);
+    CHECK(lmpz_archive_wad_size(archive) == 12 + TextSize + 1 + 100 + 16 * LumpCount);
     CHECK(lmpz_restore_wad(archive, "PWAD", 2, &io, &lump) == lmpz_archive_wad_size(archive));
     CHECK(wad.size == lmpz_archive_wad_size(archive) && memcmp(wad.bytes, "PWAD", 4) == 0);
-    CHECK(get_int32(wad.bytes + 4) == kLumpCount && get_int32(wad.bytes + 8) == 12 + 3101);
-    CHECK(memcmp(wad.bytes + 12, text, kTextSize) == 0);
+    CHECK(get_int32(wad.bytes + 4) == LumpCount && get_int32(wad.bytes + 8) == 12 + 3101);
+    CHECK(memcmp(wad.bytes + 12, text, TextSize) == 0);
     CHECK(get_int32(wad.bytes + 12 + 3101 + 16 * 3 + 4) == -5);
     EXPECT_ERROR(lmpz_restore_wad(archive, "WAD2", 2, &io, &lump), LMPZ_ERROR_PARAMETER);
     io.write = write_fails;
     EXPECT_ERROR(lmpz_restore_wad(archive, "IWAD", 1, &io, &lump), LMPZ_ERROR_WRITE);
 
-    CHECK(lmpz_verify_wad(archive, lumps, kLumpCount, 2, NULL, &lump, &byte) == kLumpCount);
+    CHECK(lmpz_verify_wad(archive, lumps, LumpCount, 2, NULL, &lump, &byte) == LumpCount);
     EXPECT_ERROR(lmpz_verify_wad(archive, lumps, 4, 2, NULL, &lump, &byte),
                  LMPZ_ERROR_COUNT_DIFFERS);
     lumps[2].name[0] = 'T';
-    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, kLumpCount, 2, NULL, &lump, &byte),
+    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, LumpCount, 2, NULL, &lump, &byte),
                  LMPZ_ERROR_NAME_DIFFERS);
     CHECK(lump == 2);
     sample_lumps(lumps);
     lumps[3].size = -6;
-    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, kLumpCount, 2, NULL, &lump, &byte),
+    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, LumpCount, 2, NULL, &lump, &byte),
                  LMPZ_ERROR_SIZE_DIFFERS);
     CHECK(lump == 3);
     sample_lumps(lumps);
     memcpy(changed, text + 7, sizeof changed);
     changed[42] ^= 1;
     lumps[4].data = changed;
-    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, kLumpCount, 2, NULL, &lump, &byte),
+    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, LumpCount, 2, NULL, &lump, &byte),
                  LMPZ_ERROR_DATA_DIFFERS);
     CHECK(lump == 4 && byte == 42);
     lumps[4].data = NULL;
-    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, kLumpCount, 2, NULL, &lump, &byte),
+    EXPECT_ERROR(lmpz_verify_wad(archive, lumps, LumpCount, 2, NULL, &lump, &byte),
                  LMPZ_ERROR_LUMP_SOURCE);
     lmpz_archive_close(archive);
     free(wad.bytes);
@@ -435,13 +432,13 @@ struct reader {
 
 static void* read_every_lump_often(void* opaque) {
     struct reader* reader = (struct reader*)opaque;
-    lmpz_lump lumps[kLumpCount];
-    unsigned char out[kTextSize];
+    lmpz_lump lumps[LumpCount];
+    unsigned char out[TextSize];
     int round;
     size_t i;
     sample_lumps(lumps);
     for (round = 0; round < 200; ++round) {
-        for (i = 0; i < kLumpCount; ++i) {
+        for (i = 0; i < LumpCount; ++i) {
             const size_t size = lumps[i].size > 0 ? (size_t)lumps[i].size : 0;
             if (lmpz_archive_read(reader->archive, i, out, sizeof out) != size ||
                 (size > 0 && memcmp(out, lumps[i].data, size) != 0)) {
@@ -462,7 +459,7 @@ static void test_two_threads_read_one_archive(void) {
     int i;
     CHECK(descriptor >= 0 && write(descriptor, archive_bytes.bytes, archive_bytes.size) ==
                                  (ssize_t)archive_bytes.size);
-    CHECK(lmpz_archive_open(&archive, path) == kLumpCount);
+    CHECK(lmpz_archive_open(&archive, path) == LumpCount);
     for (i = 0; i < 2; ++i) {
         readers[i].archive = archive;
         readers[i].mismatches = 0;

@@ -198,10 +198,10 @@ struct GoldenWad {
     Bytes (*build)();
 };
 
-const GoldenWad kGoldenWads[] = {{"mixed", "mixed.wad", MixedWad},
-                                 {"window", "window.wad", WindowWad},
-                                 {"shared", "shared.wad", SharedWad},
-                                 {"shared_restored", "shared-restored.wad", SharedRestoredWad}};
+const GoldenWad GoldenWadFiles[] = {{"mixed", "mixed.wad", MixedWad},
+                                    {"window", "window.wad", WindowWad},
+                                    {"shared", "shared.wad", SharedWad},
+                                    {"shared_restored", "shared-restored.wad", SharedRestoredWad}};
 
 struct GoldenArchive {
     const char* what;
@@ -219,7 +219,7 @@ void PrintTo(const GoldenArchive& row, std::ostream* out) {
     *out << row.archive;
 }
 
-const GoldenArchive kGoldenArchives[] = {
+const GoldenArchive GoldenArchiveFiles[] = {
     {"mixed", "mixed.wad", "mixed.lmpz", false, "mixed.wad"},
     {"mixed_fast", "mixed.wad", "mixed-fast.lmpz", true, "mixed.wad"},
     {"window", "window.wad", "window.lmpz", false, "window.wad"},
@@ -246,7 +246,7 @@ Bytes GoldenWadBytes(const std::string& file) {
     if (!RemakingGoldenFiles()) {
         return ReadGolden(file);
     }
-    const auto row = std::find_if(std::begin(kGoldenWads), std::end(kGoldenWads),
+    const auto row = std::find_if(std::begin(GoldenWadFiles), std::end(GoldenWadFiles),
                                   [&](const GoldenWad& wad) { return file == wad.file; });
     return row->build();
 }
@@ -280,7 +280,7 @@ TEST_P(GoldenWads, AreWhatTheBuildersMake) {
     ExpectGoldenFile(GetParam().file, GetParam().build());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GoldenWads, ::testing::ValuesIn(kGoldenWads), CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, GoldenWads, ::testing::ValuesIn(GoldenWadFiles), CaseName());
 
 class GoldenArchives : public InTemporaryDirectory,
                        public ::testing::WithParamInterface<GoldenArchive> {};
@@ -310,7 +310,8 @@ TEST_P(GoldenArchives, RestoreToTheGoldenWadAndHoldTheOriginal) {
     ExpectLibraryVerifies(archive, ReadGolden(row.wad));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GoldenArchives, ::testing::ValuesIn(kGoldenArchives), CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, GoldenArchives, ::testing::ValuesIn(GoldenArchiveFiles),
+                         CaseName());
 
 // ---------------------------------------------------------------------------------------
 // The worked examples of the format document: the lines of its ```lmpz-examples blocks.
@@ -469,10 +470,10 @@ Bytes ParseBytes(const std::string& text) {
 
 // The decoder given room enough for any of the examples.
 LzDecodeResult Decode(const Bytes& stream, Bytes& produced) {
-    constexpr int32_t kRoom = 1 << 16;
-    produced.assign(kRoom, 0);
+    constexpr int32_t Room = 1 << 16;
+    produced.assign(Room, 0);
     const LzDecodeResult result =
-        LzDecompress(produced.data(), kRoom, stream.data(), static_cast<int32_t>(stream.size()));
+        LzDecompress(produced.data(), Room, stream.data(), static_cast<int32_t>(stream.size()));
     produced.resize(static_cast<size_t>(result.produced));
     return result;
 }

@@ -62,7 +62,7 @@ TEST_P(LibraryHostile, EndsSoundlyHoldingMemoryForRealDataOnly) {
         const size_t peak = HeapPeakDuring(
             [&] { result = lmpz_restore_wad(archive, "IWAD", threads, &io, nullptr); });
         EXPECT_EQ(lmpz_get_error_code(result), row.restored) << lmpz_error_name(result);
-        EXPECT_LT(peak, (threads + 2) * row.largestRealLump + 16 * kMiB) << threads;
+        EXPECT_LT(peak, (threads + 2) * row.largestRealLump + 16 * MiB) << threads;
     }
     // A buffer of the lump's real size is too small for what the directory claims; the
     // library says so before it decodes anything.
@@ -81,19 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LibraryCase{"2 GiB claimed, damaged stream",
                     [] {
-                        return OneLumpArchive(kNearlyTwoGiB, {0xFF, 0x01});
+                        return OneLumpArchive(NearlyTwoGiB, {0xFF, 0x01});
                     },
                     LMPZ_ERROR_CUT_MATCH, 0},
         LibraryCase{"2 GiB claimed, valid first stage of 1 MiB",
-                    [] { return OneLumpArchive(kNearlyTwoGiB, FirstStageBeforeDamage(kMiB)); },
-                    LMPZ_ERROR_DISTANCE, kMiB},
+                    [] { return OneLumpArchive(NearlyTwoGiB, FirstStageBeforeDamage(MiB)); },
+                    LMPZ_ERROR_DISTANCE, MiB},
         LibraryCase{"many stages that each grow a little",
                     [] { return SlowlyGrowingStages(64 * 1024, 20); }, LMPZ_ERROR_STAGES_SLOW,
                     64 * 1024},
         LibraryCase{"a few stages that each grow a little",
                     [] { return SlowlyGrowingStages(64 * 1024, 4); }, LMPZ_OK, 64 * 1024},
-        LibraryCase{"real lump of 2 MiB in several passes", [] { return ArchiveOfZeros(2 * kMiB); },
-                    LMPZ_OK, 2 * kMiB}),
+        LibraryCase{"real lump of 2 MiB in several passes", [] { return ArchiveOfZeros(2 * MiB); },
+                    LMPZ_OK, 2 * MiB}),
     CaseName());
 
 } // namespace

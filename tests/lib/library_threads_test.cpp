@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr int kThreads = 4;
-constexpr size_t kLumpCount = 40;
+constexpr int Threads = 4;
+constexpr size_t LumpCount = 40;
 
 // Lumps of a few kilobytes that shrink over several passes, every fifth a copy of the
 // first (so that repeats wait for a copy still in work), and a marker without data.
 std::vector<TestLump> ManyLumps() {
     std::vector<TestLump> lumps;
-    for (size_t i = 0; i < kLumpCount; ++i) {
+    for (size_t i = 0; i < LumpCount; ++i) {
         const std::string name = "LUMP" + std::to_string(i);
-        if (i == kLumpCount / 2) {
+        if (i == LumpCount / 2) {
             lumps.push_back(TestLump{"MARKER", {}, 0});
         } else if (i % 5 == 0 && i > 0) {
             lumps.push_back(Lump(name, lumps[0].data));
@@ -42,7 +42,7 @@ std::vector<TestLump> ManyLumps() {
 // takes through the read callback (which several threads then call at once), and the
 // output of the write callback.
 struct Callbacks {
-    explicit Callbacks(const std::vector<TestLump>* lumps, size_t failingLump = kLumpCount)
+    explicit Callbacks(const std::vector<TestLump>* lumps, size_t failingLump = LumpCount)
         : lumps(lumps), failingLump(failingLump) {}
 
     const std::vector<TestLump>* lumps;
@@ -102,7 +102,7 @@ size_t Verify(const lmpz_archive* archive, const std::vector<TestLump>& lumps, s
     Callbacks callbacks{&lumps, failingLump};
     const lmpz_io io{&callbacks, nullptr, ReadLump, nullptr};
     const std::vector<lmpz_lump> entries = LibraryLumps(lumps);
-    return lmpz_verify_wad(archive, entries.data(), entries.size(), kThreads, &io, lump, byte);
+    return lmpz_verify_wad(archive, entries.data(), entries.size(), Threads, &io, lump, byte);
 }
 
 class OpenArchive {
@@ -123,14 +123,14 @@ class OpenArchive {
 TEST(LibraryOnThreads, WritesRestoresAndVerifiesAsOneThreadDoes) {
     const std::vector<TestLump> lumps = ManyLumps();
     for (const bool fast : {false, true}) {
-        const Bytes archive = WriteArchive(lumps, fast, kThreads);
+        const Bytes archive = WriteArchive(lumps, fast, Threads);
         EXPECT_EQ(archive, WriteArchive(lumps, fast, 1)) << "fast " << fast;
 
         const OpenArchive opened(archive);
         ASSERT_NE(opened.get(), nullptr);
-        EXPECT_EQ(RestoreWad(opened.get(), kThreads), BuildWad(lumps)) << "fast " << fast;
+        EXPECT_EQ(RestoreWad(opened.get(), Threads), BuildWad(lumps)) << "fast " << fast;
 
-        EXPECT_EQ(Verify(opened.get(), lumps, kLumpCount, nullptr, nullptr), kLumpCount)
+        EXPECT_EQ(Verify(opened.get(), lumps, LumpCount, nullptr, nullptr), LumpCount)
             << "fast " << fast;
     }
 }
@@ -139,9 +139,9 @@ TEST(LibraryOnThreads, WritesRestoresAndVerifiesAsOneThreadDoes) {
 // in directory order, also when a thread comes to the later one first.
 struct FailureCase {
     const char* what;
-    size_t changedLumps[2]; // kLumpCount: none
+    size_t changedLumps[2]; // LumpCount: none
     size_t changedByte;
-    size_t unreadableLump; // kLumpCount: none
+    size_t unreadableLump; // LumpCount: none
     lmpz_error_code error;
     size_t lump;
 };
@@ -151,13 +151,13 @@ class LibraryVerifyingOnThreads : public ::testing::TestWithParam<FailureCase> {
 TEST_P(LibraryVerifyingOnThreads, ReportsTheFirstFailureInDirectoryOrder) {
     const FailureCase& c = GetParam();
     const std::vector<TestLump> lumps = ManyLumps();
-    const Bytes archive = WriteArchive(lumps, true, kThreads);
+    const Bytes archive = WriteArchive(lumps, true, Threads);
     const OpenArchive opened(archive);
     ASSERT_NE(opened.get(), nullptr);
 
     std::vector<TestLump> checked = lumps;
     for (const size_t changed : c.changedLumps) {
-        if (changed < kLumpCount) {
+        if (changed < LumpCount) {
             checked[changed].data[c.changedByte] ^= 0x80;
         }
     }
@@ -175,17 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LibraryVerifyingOnThreads,
     ::testing::Values(
         FailureCase{
-            "bytes of two lumps differ", {33, 7}, 1200, kLumpCount, LMPZ_ERROR_DATA_DIFFERS, 7},
+            "bytes of two lumps differ", {33, 7}, 1200, LumpCount, LMPZ_ERROR_DATA_DIFFERS, 7},
         FailureCase{"a lump that cannot be read before a lump that differs",
-                    {kLumpCount - 3, kLumpCount},
+                    {LumpCount - 3, LumpCount},
                     1000,
                     13,
                     LMPZ_ERROR_LUMP_SOURCE,
                     13},
         FailureCase{"a lump that differs before a lump that cannot be read",
-                    {9, kLumpCount},
+                    {9, LumpCount},
                     0,
-                    kLumpCount - 1,
+                    LumpCount - 1,
                     LMPZ_ERROR_DATA_DIFFERS,
                     9}),
     CaseName());

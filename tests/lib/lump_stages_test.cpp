@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kMiB = 1024 * 1024;
+constexpr size_t MiB = 1024 * 1024;
 
 // The stored bytes of `lump` (not empty) as Lumpress stores them.
 Bytes Stored(const Bytes& lump, bool fast) {
@@ -63,7 +63,7 @@ Restored IntoGrowingBuffers(int32_t size, const Bytes& stored) {
 }
 
 using Way = Restored (*)(int32_t size, const Bytes& stored);
-const Way kWays[] = {IntoBuffer, IntoGrowingBuffers};
+const Way Ways[] = {IntoBuffer, IntoGrowingBuffers};
 
 const char* WayName(Way way) {
     return way == IntoBuffer ? "RestoreLumpInto" : "RestoreLump";
@@ -83,7 +83,7 @@ TEST(LumpStages, RestoreEveryLumpAsLumpressStoresIt) {
         for (const bool fast : {false, true}) {
             const Bytes stored = Stored(lump, fast);
             mostStages = std::max(mostStages, StageCount(stored, size));
-            for (const Way way : kWays) {
+            for (const Way way : Ways) {
                 const Restored restored = way(size, stored);
                 EXPECT_EQ(restored.error, LMPZ_OK) << WayName(way) << ", " << size;
                 EXPECT_EQ(restored.lump, lump) << WayName(way) << ", " << size;
@@ -95,7 +95,7 @@ TEST(LumpStages, RestoreEveryLumpAsLumpressStoresIt) {
 
 TEST(LumpStages, RestoreALumpWithoutDataAsNothing) {
     for (const int32_t size : {0, -5}) {
-        for (const Way way : kWays) {
+        for (const Way way : Ways) {
             const Restored restored = way(size, Bytes{});
             EXPECT_EQ(restored.error, LMPZ_OK) << WayName(way);
             EXPECT_EQ(restored.lump, Bytes{}) << WayName(way);
@@ -169,7 +169,7 @@ class LumpStagesDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(LumpStagesDamage, IsReported) {
     const DamageCase& row = GetParam();
-    for (const Way way : kWays) {
+    for (const Way way : Ways) {
         const Restored restored = way(row.size, row.stored);
         EXPECT_EQ(restored.error, row.error) << WayName(way);
         if (way == IntoGrowingBuffers) {
@@ -206,7 +206,7 @@ TEST(LumpStages, SlowlyGrowingStagesAreRealStages) {
     const Bytes stored = SlowlyGrowingStages(40000, 4);
     ASSERT_FALSE(stored.empty());
     EXPECT_LT(stored.size(), 40000u);
-    for (const Way way : kWays) {
+    for (const Way way : Ways) {
         EXPECT_EQ(way(40000, stored).lump, Bytes(40000, 0)) << WayName(way);
     }
 }
@@ -215,8 +215,8 @@ TEST(LumpStages, SlowlyGrowingStagesAreRealStages) {
 // really decode to, whatever size the entry claims.
 TEST(LumpStagesMemory, FollowsWhatTheStagesReallyDecodeTo) {
     // A real lump of 1 MiB, whose bytes then decode as a stream that does not grow.
-    const Bytes zerosStored = Stored(Bytes(kMiB, 0), false);
-    const Bytes damagedStored = FirstStageBeforeDamage(kMiB);
+    const Bytes zerosStored = Stored(Bytes(MiB, 0), false);
+    const Bytes damagedStored = FirstStageBeforeDamage(MiB);
     for (const Bytes* stored : {&zerosStored, &damagedStored}) {
         LumpBytes lump;
         lmpz_error_code error = LMPZ_OK;
@@ -225,7 +225,7 @@ TEST(LumpStagesMemory, FollowsWhatTheStagesReallyDecodeTo) {
                 RestoreLump(lump, INT32_MAX, stored->data(), static_cast<int32_t>(stored->size()));
         });
         EXPECT_NE(error, LMPZ_OK);
-        EXPECT_LT(peak, 4 * kMiB + 1 * kMiB);
+        EXPECT_LT(peak, 4 * MiB + 1 * MiB);
     }
 }
 

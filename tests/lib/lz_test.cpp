@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
+#include "case_name.h"
+#include "lz_checks.h"
 #include "lz_decoder.h"
 #include "lz_encoder.h"
 #include "lz_match_finder.h"
-#include "case_name.h"
-#include "lz_checks.h"
 #include "lz_vectors.h"
 
 #include <gtest/gtest.h>
@@ -376,7 +376,7 @@ TEST_P(LzDamagedStreams, AreReportedWithTheBytesBeforeTheDamage) {
     }
 }
 
-const Bytes kAbc = {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}; // abcabcabc
+const Bytes Abc = {0x10, 0x61, 0x62, 0x63, 0x42, 0x00, 0x61, 0x62, 0x63}; // abcabcabc
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LzDamagedStreams,
@@ -394,9 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
                    10,
                    LzDamage::DistanceTooFar,
                    {0x61}},
-        DamageCase{"literal past the room", kAbc, 8, LzDamage::OutputPastRoom,
+        DamageCase{"literal past the room", Abc, 8, LzDamage::OutputPastRoom,
                    TextBytes("abcabcab")},
-        DamageCase{"match past the room", kAbc, 5, LzDamage::OutputPastRoom, TextBytes("abc")},
+        DamageCase{"match past the room", Abc, 5, LzDamage::OutputPastRoom, TextBytes("abc")},
         DamageCase{"no room at all", {0x00, 0x61}, 0, LzDamage::OutputPastRoom, {}},
         // A match longer than its distance repeats the ring as it was before the match:
         // here one written byte, then bytes of the ring never written, which are 0.
@@ -514,7 +514,7 @@ std::vector<Bytes> PassesOf(const Bytes& block) {
 TEST(LzDecoder, DecodesAsTheReferenceTheKnownStreams) {
     const Bytes streams[] = {{},
                              {0x00, 0x61},
-                             kAbc,
+                             Abc,
                              HelloStream(),
                              ZerosStream(),
                              PeriodThirtyTwoStream(),

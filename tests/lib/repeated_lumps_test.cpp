@@ -12,8 +12,8 @@
 namespace {
 
 TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
-    constexpr int32_t kShortest = RepeatedLumps::kShortestKept;
-    constexpr int32_t kLongest = RepeatedLumps::kLongestKept;
+    constexpr int32_t Shortest = RepeatedLumps::ShortestKept;
+    constexpr int32_t Longest = RepeatedLumps::LongestKept;
     // Each row: a lump's size, whether an earlier lump has it, whether a later one has it.
     struct Row {
         int32_t size;
@@ -21,11 +21,11 @@ TEST(RepeatedLumps, OnlyLumpsWhoseSizeOccursTwiceAreLookedUpOrKept) {
         bool later;
     };
     const std::vector<Row> rows{
-        {kShortest, false, true},      {700, false, false},          {0, false, false},
-        {kShortest, true, true},       {-3, false, false},           {-3, false, false},
-        {kLongest + 1, false, false},  {kLongest + 1, false, false}, {kShortest - 1, false, false},
-        {kShortest - 1, false, false}, {kShortest, true, false},     {kLongest, false, true},
-        {kLongest, true, false}};
+        {Shortest, false, true},      {700, false, false},         {0, false, false},
+        {Shortest, true, true},       {-3, false, false},          {-3, false, false},
+        {Longest + 1, false, false},  {Longest + 1, false, false}, {Shortest - 1, false, false},
+        {Shortest - 1, false, false}, {Shortest, true, false},     {Longest, false, true},
+        {Longest, true, false}};
     std::vector<int32_t> sizes;
     for (const Row& row : rows) {
         sizes.push_back(row.size);
@@ -82,17 +82,17 @@ TEST(RepeatedLumps, ALookupWaitsForTheSameBytesInWork) {
 // Beyond the memory allowed the least recently used lumps are forgotten: a lump looked up
 // again stays, the one kept with it and left alone goes.
 TEST(RepeatedLumps, TheLeastRecentlyUsedAreForgotten) {
-    constexpr int32_t kSize = RepeatedLumps::kLongestKept;
-    RepeatedLumps repeats(std::vector<int32_t>{kSize, kSize});
-    const auto lumpNumbered = [](uint32_t n) { return RandomBytes(kSize, 256, n); };
+    constexpr int32_t Size = RepeatedLumps::LongestKept;
+    RepeatedLumps repeats(std::vector<int32_t>{Size, Size});
+    const auto lumpNumbered = [](uint32_t n) { return RandomBytes(Size, 256, n); };
     const auto keep = [&](uint32_t n) {
         const Bytes lump = lumpNumbered(n);
-        repeats.Keep(RepeatedLumps::KeyOf(lump.data(), kSize), lump, lump.data(), 1);
+        repeats.Keep(RepeatedLumps::KeyOf(lump.data(), Size), lump, lump.data(), 1);
     };
     const auto isKept = [&](uint32_t n) {
         const Bytes lump = lumpNumbered(n);
-        Bytes destination(kSize);
-        return repeats.CopyStored(RepeatedLumps::KeyOf(lump.data(), kSize), lump.data(),
+        Bytes destination(Size);
+        return repeats.CopyStored(RepeatedLumps::KeyOf(lump.data(), Size), lump.data(),
                                   destination.data()) == 1;
     };
     keep(0);

@@ -9,13 +9,13 @@ namespace {
 
 // Every block carries its size in front of it, in a header that keeps the block aligned
 // as malloc aligns.
-constexpr size_t kHeader = alignof(std::max_align_t);
+constexpr size_t Header = alignof(std::max_align_t);
 
 std::atomic<size_t> gHeld{0};
 std::atomic<size_t> gPeak{0};
 
 void* Allocate(size_t size) {
-    void* block = std::malloc(size + kHeader);
+    void* block = std::malloc(size + Header);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
@@ -24,14 +24,14 @@ void* Allocate(size_t size) {
     size_t peak = gPeak.load();
     while (held > peak && !gPeak.compare_exchange_weak(peak, held)) {
     }
-    return static_cast<char*>(block) + kHeader;
+    return static_cast<char*>(block) + Header;
 }
 
 void Release(void* pointer) noexcept {
     if (pointer == nullptr) {
         return;
     }
-    void* block = static_cast<char*>(pointer) - kHeader;
+    void* block = static_cast<char*>(pointer) - Header;
     gHeld -= *static_cast<size_t*>(block);
     std::free(block);
 }

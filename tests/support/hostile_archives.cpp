@@ -46,11 +46,11 @@ Bytes SlightlyShorterStream(const Bytes& block) {
 
 Bytes OneLumpArchive(int32_t size, const Bytes& stored) {
     const auto storedSize = static_cast<int32_t>(stored.size());
-    Bytes archive(ArchiveHeader::kSize);
-    ArchiveHeader{1, ArchiveHeader::kSize + storedSize}.Encode(archive.data());
+    Bytes archive(ArchiveHeader::Size);
+    ArchiveHeader{1, ArchiveHeader::Size + storedSize}.Encode(archive.data());
     archive.insert(archive.end(), stored.begin(), stored.end());
-    Bytes entry(ArchiveEntry::kSize);
-    ArchiveEntry{ArchiveHeader::kSize, size, storedSize, NameBytes("HUGE")}.Encode(entry.data());
+    Bytes entry(ArchiveEntry::Size);
+    ArchiveEntry{ArchiveHeader::Size, size, storedSize, NameBytes("HUGE")}.Encode(entry.data());
     archive.insert(archive.end(), entry.begin(), entry.end());
     return archive;
 }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kMiB = 1024 * 1024;
-constexpr int32_t kNearlyTwoGiB = 2'000'000'000; // as large as a restored WAD may grow
+constexpr size_t MiB = 1024 * 1024;
+constexpr int32_t NearlyTwoGiB = 2'000'000'000; // as large as a restored WAD may grow
 
 // An archive of one lump named HUGE: header, stored bytes, directory.
 Bytes OneLumpArchive(int32_t size, const Bytes& stored);
