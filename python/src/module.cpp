@@ -126,7 +126,7 @@ size_t CompressWad(py::handle wadPath, py::handle archivePath, bool fast, int th
     const std::string output = PathArgument(archivePath);
     // As lumpress, which would otherwise put the archive in the WAD's place.
     if (IsSameFile(input, output)) {
-        throw py::value_error("the WAD and the archive are the same file: " + output);
+        FailOnValue("the WAD and the archive are the same file: " + output);
     }
     const WadInput wad(input);
     return WriteArchiveFile(

@@ -26,7 +26,11 @@ py::object OptionalInt(const std::optional<size_t>& value) {
 void Raise(const LibraryFailure& failure) {
     const char* name = lmpz_error_name(failure.result);
     const std::string message = failure.context.empty() ? name : failure.context + ": " + name;
-    py::object error = py::reinterpret_borrow<py::object>(ErrorType)(message);
+    const py::object text = MessageText(message);
+    if (!text) {
+        return; // out of memory: that error is raised instead
+    }
+    py::object error = py::reinterpret_borrow<py::object>(ErrorType)(text);
     error.attr("code") = static_cast<int>(lmpz_get_error_code(failure.result));
     error.attr("name") = name;
     error.attr("lump") = OptionalInt(failure.lump);
@@ -54,6 +58,19 @@ void AddErrorType(py::module_& module) {
             Raise(failure);
         }
     });
+}
+
+py::object MessageText(const std::string& message) {
+    return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+        message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace"));
+}
+
+void FailOnValue(const std::string& message) {
+    const py::object text = MessageText(message);
+    if (text) {
+        PyErr_SetObject(PyExc_ValueError, text.ptr());
+    }
+    throw py::error_already_set();
 }
 
 size_t Checked(size_t result, const std::string& context) {

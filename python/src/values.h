@@ -35,6 +35,13 @@ template <typename Call> auto Unlocked(Call call) {
 // Adds lmpz.Error to the module and lets LibraryFailure raise it.
 void AddErrorType(py::module_& module);
 
+// The text of a message that holds paths or lump names, bytes that need not be UTF-8:
+// any that are not show as escapes. Null, with MemoryError set, when memory fails.
+py::object MessageText(const std::string& message);
+
+// Raises ValueError with such a message.
+[[noreturn]] void FailOnValue(const std::string& message);
+
 // `result` when it is a size; otherwise throws LibraryFailure with `context`.
 size_t Checked(size_t result, const std::string& context);
 

@@ -10,7 +10,7 @@ namespace {
 // A message of WadFile's steps as ValueError, without its line break.
 void FailOnMessage(const std::string& path, const std::string& message) {
     if (!message.empty()) {
-        throw py::value_error(path + ": " + message.substr(0, message.find_last_not_of('\n') + 1));
+        FailOnValue(path + ": " + message.substr(0, message.find_last_not_of('\n') + 1));
     }
 }
 

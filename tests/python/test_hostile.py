@@ -2,6 +2,7 @@
 # Damaged and hostile inputs end in lmpz.Error with the library's code (numbered as in
 # lmpz.h, fixed for every 1.x version) or in ValueError for a damaged WAD, never in a
 # crash.
+import random
 import struct
 
 import lmpz
@@ -88,6 +89,12 @@ def test_damaged_entry_leaves_the_others_readable():
             assert raised.value.code == code
 
 
+def test_message_escapes_a_name_that_is_no_text():
+    with lmpz.open_memory(one_lump_archive(b"\xff\x01", 10, name=b"\xa4LUMP")) as archive:
+        with pytest.raises(lmpz.Error, match=r"lump 0 \(\\xa4LUMP\)"):
+            archive.read(0)
+
+
 def test_too_large_lump():
     with pytest.raises(lmpz.Error) as raised:
         lmpz.decompress_lump(b"", 2**31)
@@ -126,6 +133,10 @@ BAD_WADS = {
         _wad_with_header(1, 12, struct.pack("<ii8s", 0, 100, b"BIG")),
         r"Lump 0 \(BIG\) lies outside the file",
     ),
+    "lump past the end, named in no text": (
+        _wad_with_header(1, 12, struct.pack("<ii8s", 0, 100, b"\xa4BIG")),
+        r"Lump 0 \(\\xa4BIG\) lies outside the file",
+    ),
 }
 
 
@@ -139,3 +150,24 @@ def test_bad_wad_is_refused_with_the_programs_message(tmp_path, data, message):
         with pytest.raises(ValueError, match=message):
             archive.verify_wad(tmp_path / "bad.wad")
     assert not (tmp_path / "out.lmp").exists()
+
+
+def test_mutated_archives_end_in_a_result_or_an_error(tmp_path):
+    lumps = [(b"TEXT", b"the quick lump " * 40), (b"ZEROS", bytes(3000)), (b"EMPTY", b"")]
+    lmpz.write_archive(tmp_path / "good.lmp", lumps)
+    good = (tmp_path / "good.lmp").read_bytes()
+    rng = random.Random(30)
+    for _ in range(300):
+        mutated = bytearray(good)
+        for _ in range(rng.randint(1, 4)):
+            mutated[rng.randrange(len(mutated))] = rng.randrange(256)
+        try:
+            with lmpz.open_memory(bytes(mutated)) as archive:
+                for index in range(len(archive)):
+                    try:
+                        archive.read(index)
+                    except lmpz.Error:
+                        pass
+                archive.restore_wad(tmp_path / "out.wad", threads=2)
+        except lmpz.Error:
+            pass
