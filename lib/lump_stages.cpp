@@ -64,8 +64,8 @@ lmpz_error_code RestoreStages(Stages& stages, int32_t size, const uint8_t* store
 
 // Every stage is decoded straight into the caller's buffer, since any of them may be the
 // lump; one that is not is copied out to be the next one's source. Most lumps take one
-// pass and are not copied at all, and the copies of the others, shorter than their lumps,
-// cost about 1 % of the time on freedoom2.wad (bench/decode_bench.cpp measures them).
+// pass and are not copied at all, and the copies of the others are shorter than their
+// lumps (bench/decode_bench.cpp measures what they cost).
 class StagesInCallersBuffer {
   public:
     StagesInCallersBuffer(uint8_t* lump, LzDecoder decode) : lump_(lump), decode_(decode) {}
@@ -94,7 +94,7 @@ class StagesInCallersBuffer {
 };
 
 // Bytes that a decoding fills itself: given no value first, since zeroing a room that
-// the stage then writes over cost as much as a tenth of restoring.
+// the stage then writes over is work that restoring need not do.
 class StageBuffer {
   public:
     uint8_t* Data() { return bytes_.get(); }

@@ -32,9 +32,9 @@ class LzEncoder {
     explicit LzEncoder(int32_t longestBlock);
 
     int32_t Compress(uint8_t* destination, const uint8_t* source, int32_t length);
-    // The same stream, found about a fifth faster in a block that a pass has written, and
-    // slower in a lump's own bytes: the finder keeps only its shortest chains, as data
-    // that a pass has written has few matches, and short ones.
+    // The same stream, found faster in a block that a pass has written, and slower in a
+    // lump's own bytes: the finder keeps only its shortest chains, as data that a pass
+    // has written has few matches, and short ones.
     int32_t CompressAgain(uint8_t* destination, const uint8_t* source, int32_t length);
 
     // True only when a pass over the block cannot make it shorter, so that a caller may

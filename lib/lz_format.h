@@ -4,22 +4,12 @@
 // pass turns a block of bytes into a token stream; decoding undoes one pass. Memory only:
 // no file I/O, no global state.
 //
-// Token stream (no header, no length, no end marker; it ends where its block ends):
-//   groups of one flag byte and up to eight tokens; the flag bit for the first token
-//   is 0x80, for the eighth 0x01; a set bit marks a match, a clear bit a literal.
-//   A group is begun only when a token follows, so T tokens carry ceil(T/8) flag bytes.
-//   literal: one byte, copied unchanged.
-//   match:   a 16-bit word, low byte first: bits 15..5 hold distance - 1, bits 4..0
-//            length - 1. The match repeats the `length` bytes that begin `distance`
-//            bytes before the current end of the output.
-//   The encoder writes distances 1..2047 and lengths 2..32, never a length above its
-//   distance, and never a match that covers the last byte of its block.
-//
-// Reading an archive: a lump is stored after k >= 1 passes, each strictly shorter than
-// its input, and the archive does not record k. A reader therefore decodes the stored
-// bytes, then decodes that result again, and so on; the lengths grow at every stage,
-// and the first stage that is exactly the lump's size is the lump. A destination of
-// `size` bytes has room for every stage.
+// The token stream, defined in docs/lmpz-format.md (section 4; decoding, section 5): groups
+// of a flag byte, its first token at 0x80, and up to eight tokens, a literal byte or a
+// 16-bit match word (distance - 1 in bits 15..5, length - 1 in bits 4..0). The encoder
+// writes distances 1..2047 and lengths 2..32, never a length above its distance, and
+// never a match that covers the last byte of its block. A lump is stored after k >= 1
+// passes, each strictly shorter than its input; the archive does not record k (section 6).
 #pragma once
 
 #include <cstdint>
