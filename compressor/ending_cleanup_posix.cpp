@@ -56,8 +56,8 @@ void InstallEndingHandlers() {
 
 // Installed once per process and left in place.
 void WatchForEnding() {
-    static const bool installed = (InstallEndingHandlers(), true);
-    static_cast<void>(installed);
+    static const bool Installed = (InstallEndingHandlers(), true);
+    static_cast<void>(Installed);
 }
 
 bool FitsPending(const std::string& name) {

@@ -27,8 +27,8 @@ BOOL WINAPI RemovePendingOnConsoleEvent(DWORD) {
 } // namespace
 
 void WatchForEnding() {
-    static const bool watching = SetConsoleCtrlHandler(RemovePendingOnConsoleEvent, TRUE);
-    static_cast<void>(watching);
+    static const bool Watching = SetConsoleCtrlHandler(RemovePendingOnConsoleEvent, TRUE);
+    static_cast<void>(Watching);
 }
 
 bool FitsPending(const std::string& name) {

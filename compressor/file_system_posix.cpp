@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 FileIdentity IdentityOfStat(const struct stat& status) {
@@ -64,8 +66,11 @@ bool FinalTarget(const std::string& name, std::string& target) {
         if (length <= 0 || static_cast<size_t>(length) == sizeof linked) {
             return false;
         }
-        const std::string next(linked, static_cast<size_t>(length));
-        target = next[0] == '/' ? next : FolderOf(target) + next;
+        std::string next(linked, static_cast<size_t>(length));
+        if (next[0] != '/') {
+            next.insert(0, FolderOf(target));
+        }
+        target = std::move(next);
     }
     return false;
 }

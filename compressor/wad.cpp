@@ -65,7 +65,7 @@ std::string WadFile::MagicMessage() const {
 }
 
 std::string WadFile::ReadDirectory() {
-    const std::string layoutMessage = WadDirectoryMessage(header_, size_);
+    std::string layoutMessage = WadDirectoryMessage(header_, size_);
     if (!layoutMessage.empty()) {
         return layoutMessage;
     }

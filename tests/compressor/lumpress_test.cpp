@@ -24,7 +24,8 @@ const Bytes EarlierArchive = TextBytes("an earlier archive");
 
 ArchiveEntry ArchiveEntryAt(const Bytes& archive, int index) {
     const int32_t directory = ReadInt32(archive.data() + 8);
-    return ArchiveEntry::Decode(archive.data() + directory + index * ArchiveEntry::Size);
+    return ArchiveEntry::Decode(archive.data() + directory +
+                                static_cast<size_t>(index) * ArchiveEntry::Size);
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {
@@ -43,8 +44,8 @@ class Lumpress : public InTemporaryDirectory {};
 
 // One lump that a second pass still shrinks, so that the archive tells fast mode apart.
 const Bytes& DataLump() {
-    static const Bytes lump = Periodic(3, 2000);
-    return lump;
+    static const Bytes Data = Periodic(3, 2000);
+    return Data;
 }
 
 struct ArgumentCase {
@@ -607,10 +608,10 @@ std::vector<TestLump> MixedLumps() {
             lumps.push_back(Lump(name, RandomBytes(20000 + i, 256, i))); // stored unchanged
             break;
         case 2:
-            lumps.push_back(Lump(name, Periodic(3 + i % 40, 300)));
+            lumps.push_back(Lump(name, Periodic(static_cast<int>(3 + i % 40), 300)));
             break;
         default:
-            lumps.push_back(Lump(name, RandomBytes(1 + i * 97, 4 + i % 3, i)));
+            lumps.push_back(Lump(name, RandomBytes(1 + i * 97, static_cast<int>(4 + i % 3), i)));
         }
     }
     return lumps;

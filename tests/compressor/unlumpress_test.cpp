@@ -134,6 +134,8 @@ TEST_P(UnlumpressDamage, IsReportedWithTheLumpConcerned) {
 }
 
 // Directory entries are 20 bytes: dataOffset, size, storedSize, name.
+constexpr size_t EntrySize = 20;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, UnlumpressDamage,
     ::testing::Values(
@@ -141,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedArchiveCase{"negative count", 4, -1, "b.WAD: bad lump count\n"},
         DamagedArchiveCase{"count past the end", 4, 100,
                            "b.WAD: archive directory lies outside the file\n"},
-        DamagedArchiveCase{"stored size above size", 20 * 2 + 8, 301,
+        DamagedArchiveCase{"stored size above size", EntrySize * 2 + 8, 301,
                            "Lump 2 (ZEROS): stored size does not fit the lump's size\n"},
-        DamagedArchiveCase{"data past the directory", 20 * 3, 1000000,
+        DamagedArchiveCase{"data past the directory", EntrySize * 3, 1000000,
                            "Lump 3 (HELLO): stored data lies outside the archive's data\n"},
-        DamagedArchiveCase{"lump grown beyond its stream", 20 * 2 + 4, 290,
+        DamagedArchiveCase{"lump grown beyond its stream", EntrySize * 2 + 4, 290,
                            "Lump 2 (ZEROS): damaged stream: a stage is longer than the lump\n"},
         DamagedArchiveCase{
-            "lump longer than its stream gives", 20 * 3 + 4, 18,
+            "lump longer than its stream gives", EntrySize * 3 + 4, 18,
             "Lump 3 (HELLO): damaged stream: match reaches back before the first byte\n"}),
     CaseName());
 
