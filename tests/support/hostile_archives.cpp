@@ -4,6 +4,7 @@
 #include "archive.h"
 #include "test_files.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -46,12 +47,14 @@ Bytes SlightlyShorterStream(const Bytes& block) {
 
 Bytes OneLumpArchive(int32_t size, const Bytes& stored) {
     const auto storedSize = static_cast<int32_t>(stored.size());
-    Bytes archive(ArchiveHeader::Size);
-    ArchiveHeader{1, ArchiveHeader::Size + storedSize}.Encode(archive.data());
-    archive.insert(archive.end(), stored.begin(), stored.end());
-    Bytes entry(ArchiveEntry::Size);
-    ArchiveEntry{ArchiveHeader::Size, size, storedSize, NameBytes("HUGE")}.Encode(entry.data());
-    archive.insert(archive.end(), entry.begin(), entry.end());
+    const int32_t directoryOffset = ArchiveHeader::Size + storedSize;
+    // Made at its whole size and filled in place: GCC's optimised build warns, wrongly,
+    // of an access out of bounds when a 12-byte vector is appended to.
+    Bytes archive(static_cast<size_t>(directoryOffset) + ArchiveEntry::Size);
+    ArchiveHeader{1, directoryOffset}.Encode(archive.data());
+    std::copy(stored.begin(), stored.end(), archive.begin() + ArchiveHeader::Size);
+    ArchiveEntry{ArchiveHeader::Size, size, storedSize, NameBytes("HUGE")}.Encode(archive.data() +
+                                                                                  directoryOffset);
     return archive;
 }
 
