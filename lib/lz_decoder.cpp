@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "lz_decoder.h"
 
-#include "bit_scan.h"
 #include "little_endian.h"
 #include "lz_format.h"
 
@@ -15,19 +14,20 @@
 // The reference keeps the window as the game's reader does, in a ring of 2048 bytes, and
 // takes one byte at a time. The production decoder reads the window from the destination,
 // which holds the whole output, and takes whole groups in a loop without checks while the
-// stream and the room have a margin for the widest copies: a run of literals is one
-// 8-byte copy, and a match no longer than its distance one 32-byte copy whose loads all
-// come before its stores. Every other token (near the end of the stream or of the room, a
-// damaged one, a match longer than its distance) goes through one checked step, which
-// makes the reference's checks in the reference's order.
-// On streams made to tell them apart, its time goes to the branch that ends a group's
-// walk, whose count of matches varies from group to group, and to matches at short
-// distances, which read bytes that are still being stored. Tried and left out, as they
-// were slower on the stages of freedoom2.wad: a branch per token; the tokens of a group
-// without branches (eight fixed steps from a table of the flag byte, or a 32-byte copy per
-// token from the stream or the window); two groups a walk; matches copied 16 or 8 bytes
-// wide; byte loops for short distances; a second loop without the distance check once
-// 2048 bytes are produced.
+// stream and the room have a margin for the widest copies. A group there is eight fixed
+// steps without a branch: each token is one copy, whose loads all come before its stores,
+// from the stream for a literal (its first byte counts) or from the window for a match,
+// chosen and advanced by masks from a table of the flag byte. The copy is 16 bytes wide,
+// or 32 in a group with a longer match. A group in which a match is longer than its
+// distance, or reaches back before the output's start (possible only while fewer than
+// 2048 bytes are produced), goes again, like every token near the end of the stream or of
+// the room, through one checked step, which makes the reference's checks in the
+// reference's order.
+// A branch per token, or per run of literals, costs a misprediction whenever literals and
+// matches alternate, which is most of the time in a lump; without branches a literal costs
+// a step as a match does, and a match at a short distance waits for the bytes that the
+// tokens before it are still storing. The masks come from a table, not from the flag
+// byte's bits, so that no compiler can make branches of them again.
 // ---------------------------------------------------------------------------------------
 namespace {
 
@@ -68,14 +68,17 @@ MatchWord ReadMatchWord(const uint8_t* in) {
 }
 
 constexpr int32_t GroupTokens = 8;
-// Literals are copied 8 at a time, from any point of a group up to its end.
-constexpr int32_t LiteralCopy = 8;
+// Every token of the unchecked loop is one copy of this many bytes from the stream (a
+// literal) or the window (a match), and a group whose matches are all no longer than the
+// narrow copy takes the narrow one.
+constexpr int32_t NarrowCopy = 16;
+constexpr int32_t WideCopy = LongestMatch;
 // The stream bytes that the unchecked loop may read from a group's start: the group's flag
-// byte, eight match words, and a copy of literals from the group's end.
-constexpr int32_t GroupInputMargin = 1 + 2 * GroupTokens + LiteralCopy;
-// The destination bytes that it may write: eight matches of the longest, each copied 32
-// bytes wide, and a copy of literals after them.
-constexpr int32_t GroupOutputMargin = GroupTokens * LongestMatch + LiteralCopy;
+// byte, eight match words, and a wide copy from the last token.
+constexpr int32_t GroupInputMargin = 1 + 2 * GroupTokens + WideCopy;
+// The destination bytes that it may write: eight matches of the longest, and a wide copy
+// from the end of the last.
+constexpr int32_t GroupOutputMargin = GroupTokens * LongestMatch + WideCopy;
 
 // A decoding in progress, with the state of LzDecodeState as pointers.
 struct Cursor {
@@ -144,52 +147,147 @@ LzDamage CheckedToken(Cursor& at) {
     return LzDamage::None;
 }
 
-// Copies 32 bytes, all of them loaded before any is stored: the first `length` are exact
-// whenever length <= to - from, however the two spans overlap.
-void CopyMatchWide(uint8_t* to, const uint8_t* from) {
-    uint8_t bytes[LongestMatch];
+// Copies `Width` bytes, all of them loaded before any is stored: the first `length` are
+// exact whenever length <= to - from, however the two spans overlap.
+template <int32_t Width> void CopyWhole(uint8_t* to, const uint8_t* from) {
+    uint8_t bytes[Width];
     std::memcpy(bytes, from, sizeof bytes);
     std::memcpy(to, bytes, sizeof bytes);
 }
 
-// Whole groups without checks, from a group's start while the margins hold. The group's
-// flag bits wait in the top byte of `pending`, above a stop bit: its leading zeros count
-// the literals before the next match, or before the group's end when they reach the stop
-// bit. A match that reaches back too far or is longer than its distance is left to
-// CheckedToken, with the cursor at it.
-void UncheckedGroups(Cursor& at) {
-    const uint8_t* in = at.in;
-    uint8_t* out = at.out;
-    constexpr uint32_t Stop = 1u << 23;
-    constexpr uint32_t GroupDone = Stop << GroupTokens;
-    while (at.end - in >= GroupInputMargin && at.roomEnd - out >= GroupOutputMargin) {
-        const uint8_t flags = *in++;
-        uint32_t pending = uint32_t{flags} << 24 | Stop;
-        for (;;) {
-            const int literals = LeadingZeros32(pending);
-            std::memcpy(out, in, LiteralCopy);
-            out += literals;
-            in += literals;
-            pending <<= literals;
-            if (pending == GroupDone) {
-                break;
+// A match word from the stream, read as one load.
+uintptr_t MatchWordAt(const uint8_t* in) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint16_t word;
+    std::memcpy(&word, in, sizeof word);
+    return word;
+#else
+    return ReadLittleEndian16(in);
+#endif
+}
+
+// What the unchecked loop knows of a group from its flag byte alone: for each token, all
+// ones for a match and 0 for a literal (a mask that takes a match's values or leaves a
+// literal's, so that the compilers have no branch to make of it); and the bytes of its
+// tokens (after the flag byte) that hold the low byte of a match word, marked with the bit
+// of the length that is set from 17 bytes on.
+struct GroupShape {
+    std::array<int8_t, GroupTokens> matchMasks;
+    std::array<uint8_t, 2 * GroupTokens> longMatchBits;
+};
+
+constexpr std::array<GroupShape, 256> MakeGroupShapes() {
+    std::array<GroupShape, 256> shapes{};
+    for (int32_t flags = 0; flags < 256; ++flags) {
+        int32_t offset = 0;
+        for (int32_t token = 0; token < GroupTokens; ++token) {
+            const bool isMatch = ((flags << token) & 0x80) != 0;
+            shapes[flags].matchMasks[token] = isMatch ? -1 : 0;
+            if (isMatch) {
+                shapes[flags].longMatchBits[offset] = NarrowCopy;
             }
-            const MatchWord match = ReadMatchWord(in);
-            if (match.length > match.distance || match.distance > out - at.destination) {
-                at.flags = flags;
-                at.mask = static_cast<uint8_t>(0x80 >> (TrailingZeros32(pending) - 23));
-                at.in = in;
-                at.out = out;
-                return;
-            }
-            CopyMatchWide(out, out - match.distance);
-            out += match.length;
-            in += 2;
-            pending <<= 1;
+            offset += isMatch ? 2 : 1;
         }
     }
-    at.in = in;
-    at.out = out;
+    return shapes;
+}
+
+constexpr std::array<GroupShape, 256> GroupShapes = MakeGroupShapes();
+
+// Whether a match of the group of `shape`, whose tokens begin at `tokens`, is longer than
+// the narrow copy.
+bool HasLongMatch(const GroupShape& shape, const uint8_t* tokens) {
+    uint64_t bytes[2];
+    uint64_t marks[2];
+    std::memcpy(bytes, tokens, sizeof bytes);
+    std::memcpy(marks, shape.longMatchBits.data(), sizeof marks);
+    return ((bytes[0] & marks[0]) | (bytes[1] & marks[1])) != 0;
+}
+
+// Where the unchecked loop stands. `wrong` gathers, by or, numbers that are negative for a
+// token that needs the checked step: a match longer than its distance, or reaching back
+// before the output's start.
+struct GroupCursor {
+    const uint8_t* in;
+    uint8_t* out;
+    uintptr_t wrong;
+
+    bool Wrong() const { return static_cast<intptr_t>(wrong) < 0; }
+};
+
+// The mask of a number's sign: all ones when it is negative.
+uintptr_t SignMask(uintptr_t number) {
+    return static_cast<uintptr_t>(static_cast<intptr_t>(number) >> (sizeof number * 8 - 1));
+}
+
+// One token without a branch: a literal is a copy from the stream whose first byte counts,
+// a match a copy from the window. Near the start of the output, where a distance may
+// reach back too far, such a match copies from the stream instead.
+template <int32_t Width, bool NearStart>
+[[gnu::always_inline]] inline void UncheckedToken(GroupCursor& at, int8_t matchMask,
+                                                  const uint8_t* destination) {
+    const auto isMatch = static_cast<uintptr_t>(intptr_t{matchMask});
+    const uintptr_t word = MatchWordAt(at.in);
+    const uintptr_t lengthLess1 = word & 31 & isMatch;
+    const uintptr_t distanceLess1 = word >> 5;
+    at.wrong |= distanceLess1 - lengthLess1;
+    uintptr_t fromWindow = isMatch;
+    if constexpr (NearStart) {
+        const uintptr_t before = static_cast<uintptr_t>(at.out - destination) - distanceLess1 - 1;
+        at.wrong |= before & isMatch;
+        fromWindow &= ~SignMask(before);
+    }
+    const auto stream = reinterpret_cast<uintptr_t>(at.in);
+    const uintptr_t window = reinterpret_cast<uintptr_t>(at.out) - distanceLess1 - 1;
+    CopyWhole<Width>(at.out,
+                     reinterpret_cast<const uint8_t*>(stream + ((window - stream) & fromWindow)));
+    at.out += lengthLess1 + 1;
+    at.in += 1 - intptr_t{matchMask};
+}
+
+template <int32_t Width, bool NearStart>
+[[gnu::always_inline]] inline void UncheckedGroup(GroupCursor& at, const GroupShape& shape,
+                                                  const uint8_t* destination) {
+#pragma GCC unroll 8
+    for (const int8_t matchMask : shape.matchMasks) {
+        UncheckedToken<Width, NearStart>(at, matchMask, destination);
+    }
+}
+
+template <bool NearStart>
+void UncheckedGroupOf(GroupCursor& at, uint8_t flags, const uint8_t* destination) {
+    const GroupShape& shape = GroupShapes[flags];
+    if (HasLongMatch(shape, at.in)) {
+        UncheckedGroup<WideCopy, NearStart>(at, shape, destination);
+    } else {
+        UncheckedGroup<NarrowCopy, NearStart>(at, shape, destination);
+    }
+}
+
+// Whole groups without checks, from a group's start while the margins hold. A group with a
+// token that needs the checked step is left to CheckedToken whole, with the cursor at its
+// first token; what the loop wrote for it is written again.
+void UncheckedGroups(Cursor& at) {
+    GroupCursor group{at.in, at.out, 0};
+    while (at.end - group.in >= GroupInputMargin && at.roomEnd - group.out >= GroupOutputMargin) {
+        const uint8_t* const groupIn = group.in;
+        uint8_t* const groupOut = group.out;
+        const uint8_t flags = *group.in++;
+        if (group.out - at.destination < RingSize) {
+            UncheckedGroupOf<true>(group, flags, at.destination);
+        } else {
+            UncheckedGroupOf<false>(group, flags, at.destination);
+        }
+        if (group.Wrong()) {
+            at.in = groupIn + 1;
+            at.out = groupOut;
+            at.flags = flags;
+            at.mask = 0x80;
+            return;
+        }
+    }
+    at.in = group.in;
+    at.out = group.out;
 }
 
 } // namespace
