@@ -65,20 +65,25 @@ std::unique_ptr<lmpz_archive> Loaded(std::unique_ptr<lmpz_archive> archive) {
     return archive;
 }
 
-// The stored bytes of lump `index`: in place for an archive in memory, else read into
-// `buffer`.
+// The stored bytes of lump `index`, read on their own.
 const uint8_t* StoredBytes(const lmpz_archive& archive, size_t index,
                            std::vector<uint8_t>& buffer) {
     const ArchiveEntry& entry = archive.entries[index];
-    if (archive.memory != nullptr) {
-        return archive.memory + entry.dataOffset;
-    }
-    buffer.resize(static_cast<size_t>(entry.storedSize));
-    ReadArchive(archive, entry.dataOffset, buffer.data(), entry.storedSize);
-    return buffer.data();
+    return ArchiveBytes(archive, entry.dataOffset, int64_t{entry.dataOffset} + entry.storedSize,
+                        buffer);
 }
 
 } // namespace
+
+const uint8_t* ArchiveBytes(const lmpz_archive& archive, int64_t begin, int64_t end,
+                            std::vector<uint8_t>& buffer) {
+    if (archive.memory != nullptr) {
+        return archive.memory + begin;
+    }
+    buffer.resize(static_cast<size_t>(end - begin));
+    ReadArchive(archive, begin, buffer.data(), end - begin);
+    return buffer.data();
+}
 
 std::unique_ptr<lmpz_archive> OpenArchiveFile(const std::string& path) {
     auto archive = std::make_unique<lmpz_archive>();

@@ -28,6 +28,11 @@ struct lmpz_archive {
 std::unique_ptr<lmpz_archive> OpenArchiveFile(const std::string& path);
 std::unique_ptr<lmpz_archive> OpenArchiveMemory(const uint8_t* data, size_t size);
 
+// The bytes [begin, end) of the archive, which lie within it: in place for an archive in
+// memory, else read into `buffer`. Throws LmpzFailure for a failed read.
+const uint8_t* ArchiveBytes(const lmpz_archive& archive, int64_t begin, int64_t end,
+                            std::vector<uint8_t>& buffer);
+
 // What is wrong with the entry of lump `index`, or LMPZ_OK: its stored bytes must lie in
 // the archive's data and fit its size.
 lmpz_error_code EntryError(const lmpz_archive& archive, size_t index);

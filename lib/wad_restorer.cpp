@@ -7,27 +7,122 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Restored lumps wait to be written, or compared, on their own: at most this many more
-// than the threads, each as large as its real data, so that memory stays a few lumps.
-constexpr int64_t LumpsAhead = 2;
+// Lumps are restored and verified in batches of consecutive lumps, whose stored bytes are
+// read at once and whose restored bytes are written at once, and which the threads take
+// one at a time: a few large reads and writes and a few hand-offs between threads rather
+// than some for every lump. A batch claims at most this many bytes of lumps, and its
+// stored bytes span at most this many bytes of the archive, unless it holds one lump
+// that claims more; what a batch reserves before decoding is therefore bounded, and a
+// larger lump grows with what its stored bytes really decode to.
+constexpr int64_t BatchBytes = 512 * 1024;
+// Batches done wait to be written, or compared, on their own: at most this many more
+// than the threads, so that memory stays a few batches or a few large lumps.
+constexpr int64_t BatchesAhead = 2;
 
-// Runs `each(index, worker)` for every lump of the archive on `threads` threads, and
-// `inOrder(index)` on the calling thread for every lump in directory order once its
-// work is done; a failure of the work is thrown when its lump comes in order.
-template <class Each, class InOrder>
-void ForEachLumpInOrder(const lmpz_archive& archive, int threads, Each&& each, InOrder&& inOrder) {
-    OrderedWork work(
-        archive.entries.size(), threads, threads + LumpsAhead, [](size_t) { return 1; },
-        [&](size_t index, int worker) {
+struct LumpBatch {
+    size_t first;
+    size_t end;
+    int64_t storedBegin; // the span of the archive that holds the batch's stored bytes
+    int64_t storedEnd;
+    int64_t claimed; // bytes of the lumps with data, as their entries claim them
+
+    bool OneLargeLump() const { return claimed > BatchBytes; }
+};
+
+bool JoinsBatch(const LumpBatch& batch, const ArchiveEntry& entry) {
+    return batch.claimed == 0 ||
+           (batch.claimed + entry.size <= BatchBytes && entry.dataOffset >= batch.storedBegin &&
+            int64_t{entry.dataOffset} + entry.storedSize - batch.storedBegin <= BatchBytes);
+}
+
+// Every lump in one batch, in directory order. A lump without data, or whose entry is
+// wrong (its work fails on it), joins any batch.
+std::vector<LumpBatch> BatchesOf(const lmpz_archive& archive) {
+    std::vector<LumpBatch> batches;
+    for (size_t index = 0; index < archive.entries.size(); ++index) {
+        const ArchiveEntry& entry = archive.entries[index];
+        const bool hasData = entry.size > 0 && EntryError(archive, index) == LMPZ_OK;
+        if (batches.empty() || (hasData && !JoinsBatch(batches.back(), entry))) {
+            batches.push_back(LumpBatch{index, index, 0, 0, 0});
+        }
+        LumpBatch& batch = batches.back();
+        batch.end = index + 1;
+        if (hasData) {
+            const int64_t storedEnd = int64_t{entry.dataOffset} + entry.storedSize;
+            if (batch.claimed == 0) {
+                batch.storedBegin = entry.dataOffset;
+            }
+            batch.storedEnd = std::max(batch.claimed == 0 ? 0 : batch.storedEnd, storedEnd);
+            batch.claimed += entry.size;
+        }
+    }
+    return batches;
+}
+
+// The stored bytes of a batch, read at once; a failed read is the batch's first lump's.
+class BatchStoredBytes {
+  public:
+    BatchStoredBytes(const lmpz_archive& archive, const LumpBatch& batch) : batch_(batch) {
+        try {
+            bytes_ = ArchiveBytes(archive, batch.storedBegin, batch.storedEnd, buffer_);
+        } catch (const LmpzFailure& failure) {
+            FailWith(failure.code, batch.first);
+        }
+    }
+    const uint8_t* Of(const ArchiveEntry& entry) const {
+        return bytes_ + (entry.dataOffset - batch_.storedBegin);
+    }
+
+  private:
+    const LumpBatch& batch_;
+    std::vector<uint8_t> buffer_;
+    const uint8_t* bytes_ = nullptr;
+};
+
+// What the work on a batch gives: the lumps before `failedAt` are done, and `failure`,
+// when set, is what went wrong with lump `failedAt`.
+struct BatchOutcome {
+    size_t failedAt = 0;
+    std::exception_ptr failure;
+};
+
+// Runs `each(index, stored)` for every lump of the batch in order, `stored` the lump's
+// stored bytes when it has data and a sound entry, until one throws.
+template <class Each>
+BatchOutcome ForEachLumpOf(const lmpz_archive& archive, const LumpBatch& batch, Each&& each) {
+    BatchOutcome outcome{batch.first, nullptr};
+    try {
+        const BatchStoredBytes stored(archive, batch);
+        for (; outcome.failedAt < batch.end; ++outcome.failedAt) {
+            const size_t index = outcome.failedAt;
             FailOn(EntryError(archive, index), index);
-            return each(index, worker);
+            const ArchiveEntry& entry = archive.entries[index];
+            each(index, entry.size > 0 ? stored.Of(entry) : nullptr);
+        }
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+// Runs `each(batch)` for every batch on `threads` threads, and `inOrder(batch)` on the
+// calling thread for every batch in directory order once its work is done.
+template <class Each, class InOrder>
+void ForEachBatchInOrder(const std::vector<LumpBatch>& batches, int threads, Each&& each,
+                         InOrder&& inOrder) {
+    OrderedWork work(
+        batches.size(), threads, threads + BatchesAhead, [](size_t) { return 1; },
+        [&](size_t index, int) {
+            each(index);
+            return 1;
         });
-    for (size_t i = 0; i < archive.entries.size(); ++i) {
+    for (size_t i = 0; i < batches.size(); ++i) {
         work.Take(i);
         inOrder(i);
     }
@@ -50,12 +145,27 @@ void WriteWadHeader(const lmpz_archive& archive, const char* type, const lmpz_io
     WriteOut(io, 0, bytes, sizeof bytes);
 }
 
-// How the lump `index` of the archive differs from the lump given for it, or LMPZ_OK;
-// `byte` receives the first differing byte. The lump given is read first: its size is
-// then known to be real, and the archive's lump is restored straight into a buffer of
-// that size.
+// Lump `index` (its entry checked) restored from `stored`, its stored bytes: into `lump`,
+// which has room for its size, or into bytes that grow with what they really decode to.
+// Throws LmpzFailure with the lump's index for damage.
+void RestoreStoredInto(const lmpz_archive& archive, size_t index, const uint8_t* stored,
+                       uint8_t* lump) {
+    const ArchiveEntry& entry = archive.entries[index];
+    FailOn(RestoreLumpInto(lump, entry.size, stored, entry.storedSize), index);
+}
+
+void RestoreStored(const lmpz_archive& archive, size_t index, const uint8_t* stored,
+                   LumpBytes& lump) {
+    const ArchiveEntry& entry = archive.entries[index];
+    FailOn(RestoreLump(lump, entry.size, stored, entry.storedSize), index);
+}
+
+// How the lump `index` of the archive, stored as `stored`, differs from the lump given
+// for it, or LMPZ_OK; `byte` receives the first differing byte. The lump given is read
+// first: its size is then known to be real, and the archive's lump is restored straight
+// into a buffer of that size.
 lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, size_t index,
-                           size_t& byte) {
+                           const uint8_t* stored, size_t& byte) {
     const ArchiveEntry& entry = archive.entries[index];
     if (std::memcmp(entry.name.data(), input.lumps[index].name, entry.name.size()) != 0) {
         return LMPZ_ERROR_NAME_DIFFERS;
@@ -72,13 +182,49 @@ lmpz_error_code Difference(const lmpz_archive& archive, const LumpInput& input, 
         FailWith(LMPZ_ERROR_LUMP_SOURCE, index);
     }
     const std::unique_ptr<uint8_t[]> restored(new uint8_t[size]);
-    ReadLumpInto(archive, index, restored.get());
+    RestoreStoredInto(archive, index, stored, restored.get());
     if (std::memcmp(restored.get(), given.get(), size) == 0) {
         return LMPZ_OK;
     }
     byte = static_cast<size_t>(
         std::mismatch(restored.get(), restored.get() + size, given.get()).first - restored.get());
     return LMPZ_ERROR_DATA_DIFFERS;
+}
+
+// The lumps of a batch restored end to end, those before `outcome.failedAt`.
+struct RestoredBatch {
+    LumpBytes bytes;
+    BatchOutcome outcome;
+};
+
+// The lumps of a batch compared with those given; `byte` is the first differing byte of the
+// lump that differs.
+struct VerifiedBatch {
+    BatchOutcome outcome;
+    size_t byte = 0;
+};
+
+RestoredBatch RestoreBatch(const lmpz_archive& archive, const LumpBatch& batch) {
+    RestoredBatch restored;
+    int64_t at = 0;
+    restored.outcome = ForEachLumpOf(archive, batch, [&](size_t index, const uint8_t* stored) {
+        if (stored == nullptr) {
+            return;
+        }
+        if (batch.OneLargeLump()) {
+            RestoreStored(archive, index, stored, restored.bytes);
+            return;
+        }
+        if (!restored.bytes.bytes) {
+            // Given no value first: every byte is decoded before it is written out.
+            restored.bytes = LumpBytes{
+                std::unique_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(batch.claimed)]),
+                static_cast<int32_t>(batch.claimed)};
+        }
+        RestoreStoredInto(archive, index, stored, restored.bytes.bytes.get() + at);
+        at += archive.entries[index].size;
+    });
+    return restored;
 }
 
 } // namespace
@@ -94,25 +240,31 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
         FailWith(LMPZ_ERROR_TOO_LARGE);
     }
     WriteWadHeader(archive, type, io);
-    std::vector<LumpBytes> lumps(archive.entries.size());
+    const std::vector<LumpBatch> batches = BatchesOf(archive);
+    std::vector<RestoredBatch> restored(batches.size());
     std::vector<uint8_t> directory(archive.entries.size() * WadEntry::Size);
     int32_t offset = WadHeader::Size;
-    ForEachLumpInOrder(
-        archive, threads,
-        [&](size_t index, int) {
-            if (archive.entries[index].size > 0) {
-                ReadLump(archive, index, lumps[index]);
-            }
-            return 1;
-        },
+    ForEachBatchInOrder(
+        batches, threads,
+        [&](size_t index) { restored[index] = RestoreBatch(archive, batches[index]); },
         [&](size_t index) {
-            const ArchiveEntry& entry = archive.entries[index];
-            const LumpBytes lump = std::move(lumps[index]);
-            WriteOut(io, offset, lump.begin(), static_cast<size_t>(lump.size), index);
-            WadEntry{offset, entry.size, entry.name}.Encode(directory.data() +
-                                                            index * WadEntry::Size);
-            offset += lump.size;
-            ReportDone(io, index, static_cast<size_t>(entry.storedSize));
+            const RestoredBatch batch = std::move(restored[index]);
+            const size_t first = batches[index].first;
+            int32_t length = 0;
+            for (size_t lump = first; lump < batch.outcome.failedAt; ++lump) {
+                const ArchiveEntry& entry = archive.entries[lump];
+                WadEntry{offset + length, entry.size, entry.name}.Encode(directory.data() +
+                                                                         lump * WadEntry::Size);
+                length += std::max(entry.size, 0);
+            }
+            WriteOut(io, offset, batch.bytes.begin(), static_cast<size_t>(length), first);
+            offset += length;
+            for (size_t lump = first; lump < batch.outcome.failedAt; ++lump) {
+                ReportDone(io, lump, static_cast<size_t>(archive.entries[lump].storedSize));
+            }
+            if (batch.outcome.failure) {
+                std::rethrow_exception(batch.outcome.failure);
+            }
         });
     WriteOut(io, offset, directory.data(), directory.size());
     return static_cast<size_t>(offset) + directory.size();
@@ -124,22 +276,28 @@ size_t VerifyWad(const lmpz_archive& archive, const LumpInput& input, int thread
     if (input.count != archive.entries.size()) {
         FailWith(LMPZ_ERROR_COUNT_DIFFERS, std::min(input.count, archive.entries.size()));
     }
-    std::vector<lmpz_error_code> differences(input.count, LMPZ_OK);
-    std::vector<size_t> bytes(input.count, 0);
-    ForEachLumpInOrder(
-        archive, threads,
-        [&](size_t index, int) {
-            differences[index] = Difference(archive, input, index, bytes[index]);
-            return 0;
+    const std::vector<LumpBatch> batches = BatchesOf(archive);
+    std::vector<VerifiedBatch> verified(batches.size());
+    ForEachBatchInOrder(
+        batches, threads,
+        [&](size_t index) {
+            VerifiedBatch& batch = verified[index];
+            batch.outcome =
+                ForEachLumpOf(archive, batches[index], [&](size_t lump, const uint8_t* stored) {
+                    FailOn(Difference(archive, input, lump, stored, batch.byte), lump);
+                });
         },
         [&](size_t index) {
-            if (differences[index] != LMPZ_OK) {
-                if (byte != nullptr) {
-                    *byte = bytes[index];
-                }
-                FailWith(differences[index], index);
+            const VerifiedBatch& batch = verified[index];
+            for (size_t lump = batches[index].first; lump < batch.outcome.failedAt; ++lump) {
+                ReportDone(*input.io, lump, static_cast<size_t>(archive.entries[lump].storedSize));
             }
-            ReportDone(*input.io, index, static_cast<size_t>(archive.entries[index].storedSize));
+            if (batch.outcome.failure) {
+                if (byte != nullptr) {
+                    *byte = batch.byte;
+                }
+                std::rethrow_exception(batch.outcome.failure);
+            }
         });
     return input.count;
 }
