@@ -173,7 +173,9 @@ uintptr_t MatchWordAt(const uint8_t* in) {
 // of the length that is set from 17 bytes on.
 struct GroupShape {
     std::array<int8_t, GroupTokens> matchMasks;
+    std::array<uint8_t, GroupTokens> offsets; // of each token, after the flag byte
     std::array<uint8_t, 2 * GroupTokens> longMatchBits;
+    uint8_t length; // of the tokens
 };
 
 constexpr std::array<GroupShape, 256> MakeGroupShapes() {
@@ -183,11 +185,13 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
         for (int32_t token = 0; token < GroupTokens; ++token) {
             const bool isMatch = ((flags << token) & 0x80) != 0;
             shapes[flags].matchMasks[token] = isMatch ? -1 : 0;
+            shapes[flags].offsets[token] = static_cast<uint8_t>(offset);
             if (isMatch) {
                 shapes[flags].longMatchBits[offset] = NarrowCopy;
             }
             offset += isMatch ? 2 : 1;
         }
+        shapes[flags].length = static_cast<uint8_t>(offset);
     }
     return shapes;
 }
@@ -215,6 +219,16 @@ struct GroupCursor {
     bool Wrong() const { return static_cast<intptr_t>(wrong) < 0; }
 };
 
+// Makes the compilers gather `wrong` token by token, as written: left to themselves, they
+// keep a value of every token of the group until its end, more than the registers hold.
+void KeepInRegister(uintptr_t& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
 // The mask of a number's sign: all ones when it is negative.
 uintptr_t SignMask(uintptr_t number) {
     return static_cast<uintptr_t>(static_cast<intptr_t>(number) >> (sizeof number * 8 - 1));
@@ -224,10 +238,10 @@ uintptr_t SignMask(uintptr_t number) {
 // a match a copy from the window. Near the start of the output, where a distance may
 // reach back too far, such a match copies from the stream instead.
 template <int32_t Width, bool NearStart>
-[[gnu::always_inline]] inline void UncheckedToken(GroupCursor& at, int8_t matchMask,
-                                                  const uint8_t* destination) {
+[[gnu::always_inline]] inline void UncheckedToken(GroupCursor& at, const uint8_t* in,
+                                                  int8_t matchMask, const uint8_t* destination) {
     const auto isMatch = static_cast<uintptr_t>(intptr_t{matchMask});
-    const uintptr_t word = MatchWordAt(at.in);
+    const uintptr_t word = MatchWordAt(in);
     const uintptr_t lengthLess1 = word & 31 & isMatch;
     const uintptr_t distanceLess1 = word >> 5;
     at.wrong |= distanceLess1 - lengthLess1;
@@ -237,21 +251,23 @@ template <int32_t Width, bool NearStart>
         at.wrong |= before & isMatch;
         fromWindow &= ~SignMask(before);
     }
-    const auto stream = reinterpret_cast<uintptr_t>(at.in);
+    const auto stream = reinterpret_cast<uintptr_t>(in);
     const uintptr_t window = reinterpret_cast<uintptr_t>(at.out) - distanceLess1 - 1;
     CopyWhole<Width>(at.out,
                      reinterpret_cast<const uint8_t*>(stream + ((window - stream) & fromWindow)));
     at.out += lengthLess1 + 1;
-    at.in += 1 - intptr_t{matchMask};
+    KeepInRegister(at.wrong);
 }
 
 template <int32_t Width, bool NearStart>
 [[gnu::always_inline]] inline void UncheckedGroup(GroupCursor& at, const GroupShape& shape,
                                                   const uint8_t* destination) {
 #pragma GCC unroll 8
-    for (const int8_t matchMask : shape.matchMasks) {
-        UncheckedToken<Width, NearStart>(at, matchMask, destination);
+    for (int32_t token = 0; token < GroupTokens; ++token) {
+        UncheckedToken<Width, NearStart>(at, at.in + shape.offsets[token], shape.matchMasks[token],
+                                         destination);
     }
+    at.in += shape.length;
 }
 
 template <bool NearStart>
