@@ -37,6 +37,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// GB/s of lump bytes that the library restores in memory on one core, at least.
+constexpr double DecodeGoal = 1.5;
+
 struct Lump {
     Bytes bytes;
     Bytes stored;
@@ -251,6 +254,7 @@ int main(int argc, char** argv) {
     const double alone = variants[3].fastestCpu;
     std::printf("  copies and checks of the stages: %.1f %% of RestoreLumpInto's time\n",
                 100.0 * (fast - alone) / fast);
-    std::printf("  goal >= 1 GB/s: %s\n", gigabytes / fast >= 1.0 ? "met" : "MISSED");
+    std::printf("  RestoreLumpInto %.2f GB/s (goal >= %.1f: %s)\n", gigabytes / fast, DecodeGoal,
+                gigabytes / fast >= DecodeGoal ? "met" : "MISSED");
     return 0;
 }

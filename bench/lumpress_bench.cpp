@@ -3,8 +3,8 @@
 //  - time and peak memory of Lumpress in normal and in fast mode, per file, on the
 //    machine's core count of threads and on one, and the speed-up of the threads;
 //  - the same file through `gzip -9`, `zstd -3` and `lz4 -9`, and the ratio of our time
-//    to theirs, against the goals: fast mode no slower than `zstd -3`, normal mode at
-//    most 1.2 times as slow;
+//    to theirs, against the goals: wall time at most 0.6 times zstd's in normal mode and
+//    0.5 times in fast mode, CPU time at most 1.3 times zstd's;
 //  - peak memory against the bound of (threads + 2) times the largest lump plus 16 MiB,
 //    on the machine's core count and on the most threads that Lumpress starts;
 //  - the speed of the production match finder against the exhaustive one, on a fixed
@@ -35,6 +35,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The goals, as parts of `zstd -3`'s time on the same file: wall time in normal and in fast
+// mode, and CPU time in either.
+constexpr double NormalGoal = 0.6;
+constexpr double FastGoal = 0.5;
+constexpr double CpuGoal = 1.3;
 
 struct Wad {
     std::vector<WadEntry> entries;
@@ -71,13 +77,14 @@ Wad LoadWad(const std::string& name, bool withLumps) {
 // disturbs less.
 void PrintRatios(const char* what, const Measure& ours, const Measure& gzip, const Measure& zstd,
                  const Measure& lz4, double zstdGoal) {
+    const double cpuToZstd = ours.cpuSeconds / zstd.cpuSeconds;
     std::printf("  %-6s wall: / gzip -9 %.3f   / zstd -3 %.2f (goal <= %.1f: %s)   / lz4 -9 %.2f\n",
                 what, ours.wallSeconds / gzip.wallSeconds, ours.wallSeconds / zstd.wallSeconds,
                 zstdGoal, ours.wallSeconds <= zstdGoal * zstd.wallSeconds ? "met" : "MISSED",
                 ours.wallSeconds / lz4.wallSeconds);
-    std::printf("  %-6s cpu:  / gzip -9 %.3f   / zstd -3 %.2f   / lz4 -9 %.2f\n", "",
-                ours.cpuSeconds / gzip.cpuSeconds, ours.cpuSeconds / zstd.cpuSeconds,
-                ours.cpuSeconds / lz4.cpuSeconds);
+    std::printf("  %-6s cpu:  / gzip -9 %.3f   / zstd -3 %.2f (goal <= %.1f: %s)   / lz4 -9 %.2f\n",
+                what, ours.cpuSeconds / gzip.cpuSeconds, cpuToZstd, CpuGoal,
+                cpuToZstd <= CpuGoal ? "met" : "MISSED", ours.cpuSeconds / lz4.cpuSeconds);
 }
 
 // Peak memory against the bound for `threads` threads.
@@ -131,8 +138,8 @@ void BenchFile(const std::string& lumpress, const std::string& wadName, const st
     PrintRow("gzip -9", gzip);
     PrintRow("zstd -3", zstd);
     PrintRow("lz4 -9", lz4);
-    PrintRatios("normal", normal, gzip, zstd, lz4, 1.2);
-    PrintRatios("fast", fast, gzip, zstd, lz4, 1.0);
+    PrintRatios("normal", normal, gzip, zstd, lz4, NormalGoal);
+    PrintRatios("fast", fast, gzip, zstd, lz4, FastGoal);
     std::printf("  speed-up of %d threads over 1: normal %.2f, fast %.2f (wall)\n", threads,
                 normalOne.wallSeconds / normal.wallSeconds, fastOne.wallSeconds / fast.wallSeconds);
     PrintBound(threads, wad.largest, std::max(normal.peakMiB, fast.peakMiB));

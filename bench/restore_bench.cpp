@@ -2,12 +2,11 @@
 // Restoring benchmark, on real WAD files, every figure from one run:
 //  - Unlumpress restoring each WAD from its archive (normal mode) to a file, beside
 //    `lz4 -d` and `zstd -d` writing the same WAD from their own compressed files, and the
-//    ratio of our time to lz4's, against the goal: no slower than `lz4 -d`;
-//  - Unlumpress -verify checking the archive against the WAD, against the goal: no
-//    slower than restoring;
+//    ratio of our time to lz4's, against the goal: at most 0.8 times lz4's;
+//  - Unlumpress -verify checking the archive against the WAD, against the same goal;
 //  - the library restoring every lump of the archive in memory on one thread
 //    (lmpz_archive_open_memory, lmpz_archive_read), in GB/s of lump bytes, against the
-//    goal of 1 GB/s.
+//    goal of 1.5 GB/s.
 // The commands take turns and the fastest run of each is kept, as in lumpress_bench.
 #include "child_process.h"
 #include "lmpz.h"
@@ -29,6 +28,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int MemoryRounds = 20;
+// The goals: restoring a WAD to a file, or verifying it, in at most this part of the time
+// that `lz4 -d` takes to write it; and the library restoring lumps in memory on one core at
+// this many GB/s or more.
+constexpr double RestoreGoal = 0.8;
+constexpr double DecodeGoal = 1.5;
 
 std::vector<uint8_t> FileBytes(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
@@ -104,16 +108,17 @@ void BenchFile(const std::string& lumpress, const std::string& unlumpress,
     PrintRow("lz4 -d", lz4.fastest);
     PrintRow("zstd -d", zstd.fastest);
     const double toLz4 = restore.fastest.wallSeconds / lz4.fastest.wallSeconds;
-    const double verifyToRestore = verify.fastest.wallSeconds / restore.fastest.wallSeconds;
-    std::printf("  restore / lz4 -d %.2f (goal <= 1.0: %s)   / zstd -d %.2f\n", toLz4,
-                Verdict(toLz4 <= 1.0), restore.fastest.wallSeconds / zstd.fastest.wallSeconds);
-    std::printf("  verify / restore %.2f (goal <= 1.0: %s)\n", verifyToRestore,
-                Verdict(verifyToRestore <= 1.0));
+    const double verifyToLz4 = verify.fastest.wallSeconds / lz4.fastest.wallSeconds;
+    std::printf("  restore / lz4 -d %.2f (goal <= %.1f: %s)   / zstd -d %.2f\n", toLz4, RestoreGoal,
+                Verdict(toLz4 <= RestoreGoal),
+                restore.fastest.wallSeconds / zstd.fastest.wallSeconds);
+    std::printf("  verify / lz4 -d %.2f (goal <= %.1f: %s)\n", verifyToLz4, RestoreGoal,
+                Verdict(verifyToLz4 <= RestoreGoal));
     const double gigabytesPerSecond = static_cast<double>(memory.bytes) / memory.seconds / 1e9;
     std::printf("  library in memory, one thread: %zu lump bytes in %.4f s, %.2f GB/s (goal >= "
-                "1: %s)\n",
-                memory.bytes, memory.seconds, gigabytesPerSecond,
-                Verdict(gigabytesPerSecond >= 1.0));
+                "%.1f: %s)\n",
+                memory.bytes, memory.seconds, gigabytesPerSecond, DecodeGoal,
+                Verdict(gigabytesPerSecond >= DecodeGoal));
     for (const std::string& file : {archive, lz4File, zstdFile, restored}) {
         std::remove(file.c_str());
     }
