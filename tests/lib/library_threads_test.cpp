@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,5 +190,76 @@ INSTANTIATE_TEST_SUITE_P(
                     LMPZ_ERROR_DATA_DIFFERS,
                     9}),
     CaseName());
+
+// Lumps of several hundred kilobytes, so that restoring and verifying take them in several
+// batches: a few share one, one is larger than a batch, a repeat points back at the first
+// lump's stored bytes, and a marker has none.
+std::vector<TestLump> LargeLumps() {
+    std::vector<TestLump> lumps;
+    const size_t sizes[] = {300000, 200000, 300000, 700000, 0, 0, 250000, 250000, 100000};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const std::string name = "LARGE" + std::to_string(i);
+        if (i == 4) {
+            lumps.push_back(Lump(name, lumps[0].data));
+        } else if (sizes[i] == 0) {
+            lumps.push_back(TestLump{"MARKER", {}, 0});
+        } else {
+            lumps.push_back(Lump(name, RandomBytes(sizes[i], 4, static_cast<uint32_t>(i + 7))));
+        }
+    }
+    return lumps;
+}
+
+// The offset of lump `index`'s stored bytes, from the archive's directory.
+size_t StoredOffset(const Bytes& archive, size_t index) {
+    const auto readInt32 = [&](size_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = value << 8 | archive[at + static_cast<size_t>(i)];
+        }
+        return static_cast<size_t>(value);
+    };
+    return readInt32(readInt32(8) + 20 * index);
+}
+
+TEST(LibraryOnThreads, RestoresAndVerifiesLumpsOfSeveralBatches) {
+    const std::vector<TestLump> lumps = LargeLumps();
+    const Bytes archive = WriteArchive(lumps, true, Threads);
+    const OpenArchive opened(archive);
+    ASSERT_NE(opened.get(), nullptr);
+    const Bytes wad = BuildWad(lumps);
+    for (const int threads : {1, Threads}) {
+        EXPECT_EQ(RestoreWad(opened.get(), threads), wad) << threads;
+    }
+    EXPECT_EQ(Verify(opened.get(), lumps, lumps.size(), nullptr, nullptr), lumps.size());
+
+    std::vector<TestLump> checked = lumps;
+    checked[6].data[1000] ^= 1;
+    checked[2].data[2000] ^= 1;
+    size_t lump = 0;
+    size_t byte = 0;
+    size_t result = Verify(opened.get(), checked, lumps.size(), &lump, &byte);
+    EXPECT_EQ(lmpz_get_error_code(result), LMPZ_ERROR_DATA_DIFFERS) << lmpz_error_name(result);
+    EXPECT_EQ(lump, 2u);
+    EXPECT_EQ(byte, 2000u);
+    result = Verify(opened.get(), checked, 1, &lump, &byte);
+    EXPECT_EQ(lmpz_get_error_code(result), LMPZ_ERROR_LUMP_SOURCE) << lmpz_error_name(result);
+    EXPECT_EQ(lump, 1u);
+
+    // The second lump of a batch made to reach back before its start: the lumps before it,
+    // the first of its batch among them, are written, and the damage is its own.
+    Bytes damaged = archive;
+    damaged[StoredOffset(archive, 7)] = 0xFF;
+    const OpenArchive openedDamaged(damaged);
+    ASSERT_NE(openedDamaged.get(), nullptr);
+    Callbacks callbacks{nullptr};
+    const lmpz_io io{&callbacks, WriteAt, nullptr, nullptr};
+    result = lmpz_restore_wad(openedDamaged.get(), "IWAD", Threads, &io, &lump);
+    EXPECT_EQ(lmpz_get_error_code(result), LMPZ_ERROR_DISTANCE) << lmpz_error_name(result);
+    EXPECT_EQ(lump, 7u);
+    const size_t before = 12 + 300000 * 3 + 200000 + 700000 + 250000;
+    ASSERT_EQ(callbacks.output.size(), before);
+    EXPECT_TRUE(std::equal(callbacks.output.begin(), callbacks.output.end(), wad.begin()));
+}
 
 } // namespace
