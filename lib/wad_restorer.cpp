@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -65,12 +66,53 @@ std::vector<LumpBatch> BatchesOf(const lmpz_archive& archive) {
     return batches;
 }
 
-// The stored bytes of a batch, read at once; a failed read is the batch's first lump's.
+// Memory that batches use again: each thread's buffer for stored bytes, and buffers of
+// BatchBytes for restored batches, which a thread takes and the writer gives back. Memory
+// fresh for every batch is faulted in and zeroed by the system page by page, which costs
+// more than the reads and hand-offs that batches save.
+class BatchMemory {
+  public:
+    explicit BatchMemory(int threads) : stored_(static_cast<size_t>(threads)) {}
+
+    std::vector<uint8_t>& StoredBuffer(int worker) { return stored_[static_cast<size_t>(worker)]; }
+    // A buffer that grew for one large lump is not kept.
+    void KeepOnlySmall(int worker) {
+        std::vector<uint8_t>& buffer = StoredBuffer(worker);
+        if (buffer.capacity() > static_cast<size_t>(BatchBytes)) {
+            buffer = std::vector<uint8_t>();
+        }
+    }
+    std::unique_ptr<uint8_t[]> TakeRestored() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!restored_.empty()) {
+                std::unique_ptr<uint8_t[]> bytes = std::move(restored_.back());
+                restored_.pop_back();
+                return bytes;
+            }
+        }
+        return std::unique_ptr<uint8_t[]>(new uint8_t[BatchBytes]);
+    }
+    void GiveBack(std::unique_ptr<uint8_t[]> bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        restored_.push_back(std::move(bytes));
+    }
+
+  private:
+    std::vector<std::vector<uint8_t>> stored_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<uint8_t[]>> restored_;
+};
+
+// The stored bytes of a batch, read at once into `buffer`; a failed read is the batch's
+// first lump's.
 class BatchStoredBytes {
   public:
-    BatchStoredBytes(const lmpz_archive& archive, const LumpBatch& batch) : batch_(batch) {
+    BatchStoredBytes(const lmpz_archive& archive, const LumpBatch& batch,
+                     std::vector<uint8_t>& buffer)
+        : batch_(batch) {
         try {
-            bytes_ = ArchiveBytes(archive, batch.storedBegin, batch.storedEnd, buffer_);
+            bytes_ = ArchiveBytes(archive, batch.storedBegin, batch.storedEnd, buffer);
         } catch (const LmpzFailure& failure) {
             FailWith(failure.code, batch.first);
         }
@@ -81,7 +123,6 @@ class BatchStoredBytes {
 
   private:
     const LumpBatch& batch_;
-    std::vector<uint8_t> buffer_;
     const uint8_t* bytes_ = nullptr;
 };
 
@@ -95,10 +136,11 @@ struct BatchOutcome {
 // Runs `each(index, stored)` for every lump of the batch in order, `stored` the lump's
 // stored bytes when it has data and a sound entry, until one throws.
 template <class Each>
-BatchOutcome ForEachLumpOf(const lmpz_archive& archive, const LumpBatch& batch, Each&& each) {
+BatchOutcome ForEachLumpOf(const lmpz_archive& archive, const LumpBatch& batch,
+                           std::vector<uint8_t>& storedBuffer, Each&& each) {
     BatchOutcome outcome{batch.first, nullptr};
     try {
-        const BatchStoredBytes stored(archive, batch);
+        const BatchStoredBytes stored(archive, batch, storedBuffer);
         for (; outcome.failedAt < batch.end; ++outcome.failedAt) {
             const size_t index = outcome.failedAt;
             FailOn(EntryError(archive, index), index);
@@ -111,15 +153,16 @@ BatchOutcome ForEachLumpOf(const lmpz_archive& archive, const LumpBatch& batch, 
     return outcome;
 }
 
-// Runs `each(batch)` for every batch on `threads` threads, and `inOrder(batch)` on the
+// Runs `each(batch, worker)` for every batch on `threads` threads, and `inOrder(batch)` on the
 // calling thread for every batch in directory order once its work is done.
 template <class Each, class InOrder>
-void ForEachBatchInOrder(const std::vector<LumpBatch>& batches, int threads, Each&& each,
-                         InOrder&& inOrder) {
+void ForEachBatchInOrder(const std::vector<LumpBatch>& batches, int threads, BatchMemory& memory,
+                         Each&& each, InOrder&& inOrder) {
     OrderedWork work(
         batches.size(), threads, threads + BatchesAhead, [](size_t) { return 1; },
-        [&](size_t index, int) {
-            each(index);
+        [&](size_t index, int worker) {
+            each(index, worker);
+            memory.KeepOnlySmall(worker);
             return 1;
         });
     for (size_t i = 0; i < batches.size(); ++i) {
@@ -204,10 +247,11 @@ struct VerifiedBatch {
     size_t byte = 0;
 };
 
-RestoredBatch RestoreBatch(const lmpz_archive& archive, const LumpBatch& batch) {
+RestoredBatch RestoreBatch(const lmpz_archive& archive, const LumpBatch& batch, BatchMemory& memory,
+                           int worker) {
     RestoredBatch restored;
     int64_t at = 0;
-    restored.outcome = ForEachLumpOf(archive, batch, [&](size_t index, const uint8_t* stored) {
+    const auto restore = [&](size_t index, const uint8_t* stored) {
         if (stored == nullptr) {
             return;
         }
@@ -216,14 +260,12 @@ RestoredBatch RestoreBatch(const lmpz_archive& archive, const LumpBatch& batch) 
             return;
         }
         if (!restored.bytes.bytes) {
-            // Given no value first: every byte is decoded before it is written out.
-            restored.bytes = LumpBytes{
-                std::unique_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(batch.claimed)]),
-                static_cast<int32_t>(batch.claimed)};
+            restored.bytes = LumpBytes{memory.TakeRestored(), static_cast<int32_t>(batch.claimed)};
         }
         RestoreStoredInto(archive, index, stored, restored.bytes.bytes.get() + at);
         at += archive.entries[index].size;
-    });
+    };
+    restored.outcome = ForEachLumpOf(archive, batch, memory.StoredBuffer(worker), restore);
     return restored;
 }
 
@@ -244,11 +286,14 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
     std::vector<RestoredBatch> restored(batches.size());
     std::vector<uint8_t> directory(archive.entries.size() * WadEntry::Size);
     int32_t offset = WadHeader::Size;
+    BatchMemory memory(threads);
     ForEachBatchInOrder(
-        batches, threads,
-        [&](size_t index) { restored[index] = RestoreBatch(archive, batches[index]); },
+        batches, threads, memory,
+        [&](size_t index, int worker) {
+            restored[index] = RestoreBatch(archive, batches[index], memory, worker);
+        },
         [&](size_t index) {
-            const RestoredBatch batch = std::move(restored[index]);
+            RestoredBatch batch = std::move(restored[index]);
             const size_t first = batches[index].first;
             int32_t length = 0;
             for (size_t lump = first; lump < batch.outcome.failedAt; ++lump) {
@@ -259,6 +304,9 @@ size_t RestoreWad(const lmpz_archive& archive, const char* type, int threads, co
             }
             WriteOut(io, offset, batch.bytes.begin(), static_cast<size_t>(length), first);
             offset += length;
+            if (!batches[index].OneLargeLump() && batch.bytes.bytes) {
+                memory.GiveBack(std::move(batch.bytes.bytes));
+            }
             for (size_t lump = first; lump < batch.outcome.failedAt; ++lump) {
                 ReportDone(io, lump, static_cast<size_t>(archive.entries[lump].storedSize));
             }
@@ -278,14 +326,16 @@ size_t VerifyWad(const lmpz_archive& archive, const LumpInput& input, int thread
     }
     const std::vector<LumpBatch> batches = BatchesOf(archive);
     std::vector<VerifiedBatch> verified(batches.size());
+    BatchMemory memory(threads);
     ForEachBatchInOrder(
-        batches, threads,
-        [&](size_t index) {
+        batches, threads, memory,
+        [&](size_t index, int worker) {
             VerifiedBatch& batch = verified[index];
+            const auto compare = [&](size_t lump, const uint8_t* stored) {
+                FailOn(Difference(archive, input, lump, stored, batch.byte), lump);
+            };
             batch.outcome =
-                ForEachLumpOf(archive, batches[index], [&](size_t lump, const uint8_t* stored) {
-                    FailOn(Difference(archive, input, lump, stored, batch.byte), lump);
-                });
+                ForEachLumpOf(archive, batches[index], memory.StoredBuffer(worker), compare);
         },
         [&](size_t index) {
             const VerifiedBatch& batch = verified[index];
