@@ -50,7 +50,7 @@ static void expect_error(size_t result, lmpz_error_code code, const char* call) 
 enum { LumpCount = 5, TextSize = 3000 };
 
 static unsigned char text[TextSize];
-static const unsigned char one_byte[1] = {0x61};
+static const unsigned char OneByte[1] = {0x61};
 
 static void make_text(void) {
     size_t i;
@@ -71,7 +71,7 @@ static lmpz_lump lump_of(const char* name, int32_t size, const void* data) {
 static void sample_lumps(lmpz_lump lumps[LumpCount]) {
     lumps[0] = lump_of("START", 0, NULL);
     lumps[1] = lump_of("TEXT", TextSize, text);
-    lumps[2] = lump_of("ONE", 1, one_byte);
+    lumps[2] = lump_of("ONE", 1, OneByte);
     lumps[3] = lump_of("NEGATIVE", -5, NULL);
     lumps[4] = lump_of("text", 100, text + 7);
 }
@@ -165,7 +165,7 @@ static void test_one_lump(void) {
     CHECK(memcmp(restored, text, TextSize) == 0);
     EXPECT_ERROR(lmpz_compress_lump(stored, fast - 1, text, TextSize, 1), LMPZ_ERROR_DST_TOO_SMALL);
     /* A lump that a pass cannot shrink is stored as it is. */
-    CHECK(lmpz_compress_lump(stored, 1, one_byte, 1, 0) == 1 && stored[0] == 0x61);
+    CHECK(lmpz_compress_lump(stored, 1, OneByte, 1, 0) == 1 && stored[0] == 0x61);
     CHECK(lmpz_compress_lump(stored, 0, text, 0, 0) == 0);
     EXPECT_ERROR(lmpz_compress_bound((size_t)INT32_MAX + 1), LMPZ_ERROR_TOO_LARGE);
     EXPECT_ERROR(lmpz_compress_lump(NULL, 10, text, 10, 0), LMPZ_ERROR_PARAMETER);
@@ -173,22 +173,22 @@ static void test_one_lump(void) {
 
 /* Streams that are damaged in one way each, as the stored bytes of a lump of `size`. */
 static void test_damaged_streams(void) {
-    static const unsigned char flag_only[] = {0x00};
-    static const unsigned char cut_match[] = {0x80, 0x01};
-    static const unsigned char too_far[] = {0x80, 0x00, 0x00};
-    static const unsigned char shrinking[] = {0x00, 'a', 'b'};
+    static const unsigned char FlagOnly[] = {0x00};
+    static const unsigned char CutMatch[] = {0x80, 0x01};
+    static const unsigned char TooFar[] = {0x80, 0x00, 0x00};
+    static const unsigned char Shrinking[] = {0x00, 'a', 'b'};
     /* "hello hello hello": 17 bytes from 15. */
-    static const unsigned char hello[] = {0x02, 'h', 'e',  'l', 'l', 'o', ' ', 0xA5,
+    static const unsigned char Hello[] = {0x02, 'h', 'e',  'l', 'l', 'o', ' ', 0xA5,
                                           0x00, 'h', 0x00, 'e', 'l', 'l', 'o'};
     unsigned char out[32];
-    EXPECT_ERROR(lmpz_decompress_lump(out, 10, flag_only, 1), LMPZ_ERROR_FLAG_BYTE_AT_END);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 10, cut_match, 2), LMPZ_ERROR_CUT_MATCH);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 10, too_far, 3), LMPZ_ERROR_DISTANCE);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 5, shrinking, 3), LMPZ_ERROR_STAGE_SHORT);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 16, hello, sizeof hello), LMPZ_ERROR_STAGE_TOO_LONG);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 10, hello, 11), LMPZ_ERROR_STORED_SIZE);
-    EXPECT_ERROR(lmpz_decompress_lump(out, 10, hello, 0), LMPZ_ERROR_STORED_SIZE);
-    CHECK(lmpz_decompress_lump(out, 17, hello, sizeof hello) == 17);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 10, FlagOnly, 1), LMPZ_ERROR_FLAG_BYTE_AT_END);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 10, CutMatch, 2), LMPZ_ERROR_CUT_MATCH);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 10, TooFar, 3), LMPZ_ERROR_DISTANCE);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 5, Shrinking, 3), LMPZ_ERROR_STAGE_SHORT);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 16, Hello, sizeof Hello), LMPZ_ERROR_STAGE_TOO_LONG);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 10, Hello, 11), LMPZ_ERROR_STORED_SIZE);
+    EXPECT_ERROR(lmpz_decompress_lump(out, 10, Hello, 0), LMPZ_ERROR_STORED_SIZE);
+    CHECK(lmpz_decompress_lump(out, 17, Hello, sizeof Hello) == 17);
     CHECK(memcmp(out, "hello hello hello", 17) == 0);
 }
 

@@ -48,23 +48,23 @@ inline Bytes LiteralStream(const Bytes& block) {
 }
 
 inline const Bytes& HelloBlock() {
-    static const Bytes block = TextBytes("hello hello hello");
-    return block;
+    static const Bytes Block = TextBytes("hello hello hello");
+    return Block;
 }
 inline const Bytes& HelloStream() {
-    static const Bytes stream = {0x02, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x20, 0xA5,
+    static const Bytes Stream = {0x02, 0x68, 0x65, 0x6C, 0x6C, 0x6F, 0x20, 0xA5,
                                  0x00, 0x68, 0x00, 0x65, 0x6C, 0x6C, 0x6F};
-    return stream;
+    return Stream;
 }
 
 // 300 zero bytes: two literals, matches of 2, 4, 8, 16 and eight of 32 (distance equal
 // to length), then a match of 11 and a closing literal.
 inline const Bytes& ZerosBlock() {
-    static const Bytes block(300, 0);
-    return block;
+    static const Bytes Block(300, 0);
+    return Block;
 }
 inline const Bytes& ZerosStream() {
-    static const Bytes stream = [] {
+    static const Bytes Stream = [] {
         Bytes s = {0x3F, 0x00, 0x00, 0x21, 0x00, 0x63, 0x00, 0xE7,
                    0x00, 0xEF, 0x01, 0xFF, 0x03, 0xFF, 0x03, 0xFE};
         for (int i = 0; i < 6; ++i) {
@@ -73,5 +73,5 @@ inline const Bytes& ZerosStream() {
         s.insert(s.end(), {0x4A, 0x01, 0x00});
         return s;
     }();
-    return stream;
+    return Stream;
 }
