@@ -11,13 +11,13 @@
 namespace {
 
 // The first room that a growing stage is given; it doubles while the stream yields more.
-constexpr int64_t FirstStageRoom = 64 * 1024;
+constexpr int64_t FirstStageRoom = int64_t{64} * 1024;
 // A lump that Lumpress stored takes a handful of passes. Stages that grow by a little
 // many times over are refused once the bytes decoded for the lump pass this many times
 // the latest stage's length, plus an allowance for small lumps, so that the work stays
 // bounded by what the stream really produces.
 constexpr int64_t DecodedPerStageByte = 8;
-constexpr int64_t DecodedAllowance = 256 * 1024;
+constexpr int64_t DecodedAllowance = int64_t{256} * 1024;
 
 bool StoredSizeFits(int32_t size, int32_t storedSize) {
     return size <= 0 ? storedSize == 0 : storedSize > 0 && storedSize <= size;

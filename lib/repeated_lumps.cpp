@@ -44,7 +44,7 @@ RepeatedLumps::Key RepeatedLumps::KeyOf(const uint8_t* lump, int32_t size) {
     uint64_t lanes[4] = {1, 2, 3, 4};
     int32_t at = 0;
     for (; at + 32 <= size; at += 32) {
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4; ++i) {
             lanes[i] = Mix(lanes[i], ReadLittleEndian64(lump + at + 8 * i));
         }
     }

@@ -31,7 +31,7 @@ class WorkDirectory {
     // Writes the file `name` with the given bytes (replacing an earlier one) and returns
     // its path.
     std::string FileWith(const char* name, const uint8_t* data, size_t size) const {
-        const std::string path = File(name);
+        std::string path = File(name);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         return path;

@@ -329,8 +329,8 @@ static void test_damaged_archives(void) {
 
     /* A damaged entry leaves the others readable. */
     memcpy(bytes, good.bytes, good.size);
-    put_int32(bytes + directory + 20 * 1, 1000000); /* TEXT's data offset */
-    put_int32(bytes + directory + 20 * 2 + 8, 2);   /* ONE's stored size */
+    put_int32(bytes + directory + (size_t)20 * 1, 1000000); /* TEXT's data offset */
+    put_int32(bytes + directory + (size_t)20 * 2 + 8, 2);   /* ONE's stored size */
     CHECK(lmpz_archive_open_memory(&archive, bytes, good.size) == LumpCount);
     EXPECT_ERROR(lmpz_archive_read(archive, 1, out, sizeof out), LMPZ_ERROR_STORED_PLACE);
     EXPECT_ERROR(lmpz_archive_read(archive, 2, out, sizeof out), LMPZ_ERROR_STORED_SIZE);
@@ -390,7 +390,7 @@ static void test_restoring_and_verifying(void) {
     CHECK(wad.size == lmpz_archive_wad_size(archive) && memcmp(wad.bytes, "PWAD", 4) == 0);
     CHECK(get_int32(wad.bytes + 4) == LumpCount && get_int32(wad.bytes + 8) == 12 + 3101);
     CHECK(memcmp(wad.bytes + 12, text, TextSize) == 0);
-    CHECK(get_int32(wad.bytes + 12 + 3101 + 16 * 3 + 4) == -5);
+    CHECK(get_int32(wad.bytes + 12 + 3101 + (size_t)16 * 3 + 4) == -5);
     EXPECT_ERROR(lmpz_restore_wad(archive, "WAD2", 2, &io, &lump), LMPZ_ERROR_PARAMETER);
     io.write = write_fails;
     EXPECT_ERROR(lmpz_restore_wad(archive, "IWAD", 1, &io, &lump), LMPZ_ERROR_WRITE);

@@ -75,7 +75,8 @@ std::vector<lmpz_lump> LumpsOf(const Bytes& wad) {
     const WadHeader header = WadHeader::Decode(wad.data());
     std::vector<lmpz_lump> lumps;
     for (int32_t i = 0; i < header.lumpCount; ++i) {
-        const WadEntry entry = WadEntry::Decode(wad.data() + header.directoryOffset + 16 * i);
+        const WadEntry entry = WadEntry::Decode(wad.data() + header.directoryOffset +
+                                                static_cast<size_t>(WadEntry::Size) * i);
         lmpz_lump lump{};
         std::copy(entry.name.begin(), entry.name.end(), lump.name);
         lump.size = entry.size;
@@ -88,7 +89,7 @@ std::vector<lmpz_lump> LumpsOf(const Bytes& wad) {
 int KeepBytes(void* opaque, uint64_t offset, const void* data, size_t size) {
     Bytes& bytes = *static_cast<Bytes*>(opaque);
     bytes.resize(std::max<size_t>(bytes.size(), offset + size));
-    std::copy_n(static_cast<const uint8_t*>(data), size, bytes.begin() + offset);
+    std::copy_n(static_cast<const uint8_t*>(data), size, bytes.data() + offset);
     return 0;
 }
 

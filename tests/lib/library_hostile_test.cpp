@@ -78,22 +78,23 @@ TEST_P(LibraryHostile, EndsSoundlyHoldingMemoryForRealDataOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LibraryHostile,
-    ::testing::Values(
-        LibraryCase{"2 GiB claimed, damaged stream",
-                    [] {
-                        return OneLumpArchive(NearlyTwoGiB, {0xFF, 0x01});
-                    },
-                    LMPZ_ERROR_CUT_MATCH, 0},
-        LibraryCase{"2 GiB claimed, valid first stage of 1 MiB",
-                    [] { return OneLumpArchive(NearlyTwoGiB, FirstStageBeforeDamage(MiB)); },
-                    LMPZ_ERROR_DISTANCE, MiB},
-        LibraryCase{"many stages that each grow a little",
-                    [] { return SlowlyGrowingStages(64 * 1024, 20); }, LMPZ_ERROR_STAGES_SLOW,
-                    64 * 1024},
-        LibraryCase{"a few stages that each grow a little",
-                    [] { return SlowlyGrowingStages(64 * 1024, 4); }, LMPZ_OK, 64 * 1024},
-        LibraryCase{"real lump of 2 MiB in several passes", [] { return ArchiveOfZeros(2 * MiB); },
-                    LMPZ_OK, 2 * MiB}),
+    ::testing::Values(LibraryCase{"2 GiB claimed, damaged stream",
+                                  [] {
+                                      return OneLumpArchive(NearlyTwoGiB, {0xFF, 0x01});
+                                  },
+                                  LMPZ_ERROR_CUT_MATCH, 0},
+                      LibraryCase{
+                          "2 GiB claimed, valid first stage of 1 MiB",
+                          [] { return OneLumpArchive(NearlyTwoGiB, FirstStageBeforeDamage(MiB)); },
+                          LMPZ_ERROR_DISTANCE, MiB},
+                      LibraryCase{"many stages that each grow a little",
+                                  [] { return SlowlyGrowingStages(size_t{64} * 1024, 20); },
+                                  LMPZ_ERROR_STAGES_SLOW, size_t{64} * 1024},
+                      LibraryCase{"a few stages that each grow a little",
+                                  [] { return SlowlyGrowingStages(size_t{64} * 1024, 4); }, LMPZ_OK,
+                                  size_t{64} * 1024},
+                      LibraryCase{"real lump of 2 MiB in several passes",
+                                  [] { return ArchiveOfZeros(2 * MiB); }, LMPZ_OK, 2 * MiB}),
     CaseName());
 
 } // namespace

@@ -33,7 +33,8 @@ std::vector<TestLump> ManyLumps() {
         } else if (i % 5 == 0 && i > 0) {
             lumps.push_back(Lump(name, lumps[0].data));
         } else {
-            lumps.push_back(Lump(name, RandomBytes(1500 + 250 * i, 3 + i % 4, i + 1)));
+            lumps.push_back(
+                Lump(name, RandomBytes(1500 + 250 * i, static_cast<int>(3 + i % 4), i + 1)));
         }
     }
     return lumps;

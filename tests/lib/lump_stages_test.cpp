@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t MiB = 1024 * 1024;
+constexpr size_t MiB = size_t{1024} * 1024;
 
 // The stored bytes of `lump` (not empty) as Lumpress stores them.
 Bytes Stored(const Bytes& lump, bool fast) {

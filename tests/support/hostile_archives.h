@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t MiB = 1024 * 1024;
+constexpr size_t MiB = size_t{1024} * 1024;
 constexpr int32_t NearlyTwoGiB = 2'000'000'000; // as large as a restored WAD may grow
 
 // An archive of one lump named HUGE: header, stored bytes, directory.
