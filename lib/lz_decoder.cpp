@@ -174,7 +174,7 @@ uintptr_t MatchWordAt(const uint8_t* in) {
 struct GroupShape {
     std::array<int8_t, GroupTokens> matchMasks;
     std::array<uint8_t, GroupTokens> offsets; // of each token, after the flag byte
-    std::array<uint8_t, 2 * GroupTokens> longMatchBits;
+    std::array<uint8_t, std::size_t{2} * GroupTokens> longMatchBits;
     uint8_t length; // of the tokens
 };
 

@@ -21,7 +21,7 @@ namespace {
 // stored bytes span at most this many bytes of the archive, unless it holds one lump
 // that claims more; what a batch reserves before decoding is therefore bounded, and a
 // larger lump grows with what its stored bytes really decode to.
-constexpr int64_t BatchBytes = 512 * 1024;
+constexpr int64_t BatchBytes = int64_t{512} * 1024;
 // Batches done wait to be written, or compared, on their own: at most this many more
 // than the threads, so that memory stays a few batches or a few large lumps.
 constexpr int64_t BatchesAhead = 2;
