@@ -64,8 +64,9 @@ bool FileExists(const std::string& name) {
 
 std::vector<std::string> FilesInCurrentDirectory() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
