@@ -33,9 +33,11 @@ def library_version():
 
 
 # The library's sources with the file reading they share with the programs, and the
-# programs' WAD reading that compress_wad and verify_wad use; setuptools takes sources
+# programs' WAD reading that compress_wad and verify_wad use and their output files'
+# system layer; setuptools takes sources
 # by paths relative to this folder.
-SHARED_SOURCES = ["common/file_reading.cpp", "compressor/wad.cpp", "compressor/wad_lumps.cpp"]
+SHARED_SOURCES = ["common/file_reading.cpp", "compressor/wad.cpp", "compressor/wad_lumps.cpp",
+                  "compressor/file_system_posix.cpp"]
 sources = sorted((PYTHON / "src").glob("*.cpp")) + sorted((TREE / "lib").rglob("*.cpp"))
 sources += [TREE / source for source in SHARED_SOURCES]
 sources = [os.path.relpath(source, PYTHON) for source in sources]

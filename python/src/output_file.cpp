@@ -1,49 +1,20 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "output_file.h"
 
+#include "file_system_platform.h"
+
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
 
-// As many links as the system itself follows in one path before it gives up.
-constexpr int MostLinks = 40;
 // Tries of a random temporary name before the folder is taken to refuse new files.
 constexpr int TemporaryNameTries = 100;
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The end of the chain of symbolic links that begins at `path` (`path` itself when it is
-// no link), which need not exist; empty with errno set when the chain does not end.
-std::string EndOfLinks(std::string path) {
-    for (int links = 0; links <= MostLinks; ++links) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
-        }
-        char target[PATH_MAX];
-        const ssize_t length = readlink(path.c_str(), target, sizeof target);
-        if (length < 0 || static_cast<size_t>(length) == sizeof target) {
-            errno = length < 0 ? errno : ENAMETOOLONG;
-            return "";
-        }
-        // A relative link is read from the folder that holds it.
-        std::string next = target[0] == '/' ? std::string() : FolderOf(path);
-        next.append(target, static_cast<size_t>(length));
-        path = std::move(next);
-    }
-    errno = ELOOP;
-    return "";
-}
-
+// Random, not numbered as the programs' names are: several outputs of one process may be
+// made at once, from several threads.
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static const char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -54,13 +25,18 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// errno after a call of the programs' file layer, which does not always set it.
+int LastError(int otherwise) {
+    return errno != 0 ? errno : otherwise;
+}
+
 } // namespace
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat firstStatus {};
-    struct stat secondStatus {};
-    return stat(first.c_str(), &firstStatus) == 0 && stat(second.c_str(), &secondStatus) == 0 &&
-           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+    FileIdentity firstIdentity;
+    FileIdentity secondIdentity;
+    return IdentityOfPath(first, firstIdentity) && IdentityOfPath(second, secondIdentity) &&
+           firstIdentity == secondIdentity;
 }
 
 OutputFile::~OutputFile() {
@@ -71,52 +47,35 @@ int OutputFile::Create(const std::string& path) {
     // The system follows the links (also a pipe's, which names no file) to what is at
     // their end.
     struct stat status {};
-    const bool exists = stat(path.c_str(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode)) {
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         return EISDIR;
     }
-    if (exists && !S_ISREG(status.st_mode)) {
+    if (!IsReplaceable(path)) {
         stream_ = std::fopen(path.c_str(), "wb");
         return stream_ ? 0 : errno;
     }
-    target_ = EndOfLinks(path);
-    if (target_.empty()) {
-        return errno;
+    errno = 0;
+    if (!FinalTarget(path, target_)) {
+        return LastError(ELOOP);
     }
-    const int failure = CreateTemporary(target_);
-    if (failure == 0 && exists) {
-        const int descriptor = fileno(stream_);
-        fchmod(descriptor, status.st_mode & 07777);
-        // Only a privileged process may give a file away; others keep the file as theirs.
-        [[maybe_unused]] const int owned = fchown(descriptor, status.st_uid, status.st_gid);
-    }
-    return failure;
+    return CreateTemporary(target_);
 }
 
 int OutputFile::CreateTemporary(const std::string& target) {
     // A hidden name beside the target, ".NAME.SUFFIX", on the same file system.
-    const size_t slash = target.rfind('/');
-    const std::string prefix =
-        FolderOf(target) + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    const std::string folder = FolderOf(target);
+    const std::string prefix = folder + "." + target.substr(folder.size()) + ".";
     for (int tries = 0; tries < TemporaryNameTries; ++tries) {
         const std::string candidate = prefix + RandomSuffix();
-        // A new file's permissions follow the umask, as any file the user creates.
-        const int descriptor =
-            open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno == EEXIST) {
-            continue;
+        errno = 0;
+        stream_ = CreateFileBeside(candidate, target);
+        if (stream_ != nullptr) {
+            temporary_ = candidate;
+            return 0;
         }
-        if (descriptor < 0) {
-            return errno;
+        if (errno != EEXIST) {
+            return LastError(EIO);
         }
-        temporary_ = candidate;
-        stream_ = fdopen(descriptor, "wb");
-        if (stream_ == nullptr) {
-            const int failure = errno;
-            close(descriptor);
-            return failure;
-        }
-        return 0;
     }
     return EEXIST;
 }
@@ -141,8 +100,9 @@ int OutputFile::Commit() {
         Discard();
         return failure;
     }
-    if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int failure = errno;
+    errno = 0;
+    if (!temporary_.empty() && !MoveIntoPlace(temporary_, target_)) {
+        const int failure = LastError(EIO);
         Discard();
         return failure;
     }
