@@ -37,7 +37,8 @@ def library_version():
 # system layer; setuptools takes sources
 # by paths relative to this folder.
 SHARED_SOURCES = ["common/file_reading.cpp", "compressor/wad.cpp", "compressor/wad_lumps.cpp",
-                  "compressor/file_system_posix.cpp"]
+                  "compressor/file_system.cpp", "compressor/file_system_posix.cpp",
+                  "compressor/ending_cleanup_posix.cpp"]
 sources = sorted((PYTHON / "src").glob("*.cpp")) + sorted((TREE / "lib").rglob("*.cpp"))
 sources += [TREE / source for source in SHARED_SOURCES]
 sources = [os.path.relpath(source, PYTHON) for source in sources]

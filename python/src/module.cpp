@@ -3,6 +3,7 @@
 // that may take long releases the interpreter's lock; the library's failures raise
 // lmpz.Error, bad arguments TypeError or ValueError.
 #include "archive.h"
+#include "file_system.h"
 #include "lmpz.h"
 #include "output_file.h"
 #include "values.h"
@@ -125,7 +126,7 @@ size_t CompressWad(py::handle wadPath, py::handle archivePath, bool fast, int th
     const std::string input = PathArgument(wadPath);
     const std::string output = PathArgument(archivePath);
     // As lumpress, which would otherwise put the archive in the WAD's place.
-    if (IsSameFile(input, output)) {
+    if (NamesSameFile(input, output)) {
         FailOnValue("the WAD and the archive are the same file: " + output);
     }
     const WadInput wad(input);

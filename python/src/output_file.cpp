@@ -32,13 +32,6 @@ int LastError(int otherwise) {
 
 } // namespace
 
-bool IsSameFile(const std::string& first, const std::string& second) {
-    FileIdentity firstIdentity;
-    FileIdentity secondIdentity;
-    return IdentityOfPath(first, firstIdentity) && IdentityOfPath(second, secondIdentity) &&
-           firstIdentity == secondIdentity;
-}
-
 OutputFile::~OutputFile() {
     Discard();
 }

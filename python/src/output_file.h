@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <string>
 
-// True when both paths name one existing file, however each is spelt.
-bool IsSameFile(const std::string& first, const std::string& second);
-
 // A regular file (or a name that is not there yet) is written as a new temporary file
 // in the same folder, which Commit() renames into place; without a commit the temporary
 // file is removed and an earlier file of that name stays as it was. The new file takes
