@@ -8,7 +8,9 @@
 //  - peak memory against the bound of (threads + 2) times the largest lump plus 16 MiB,
 //    on the machine's core count and on the most threads that Lumpress starts;
 //  - the speed of the production match finder against the exhaustive one, on a fixed
-//    sample of lumps (both streams are also compared byte for byte).
+//    sample of lumps (both streams are also compared byte for byte), and against a greedy
+//    parse with one hash probe a position, the least that a parse which keeps every
+//    position as a candidate does.
 // Every command runs as a child process (child_process.h). Every program writes a new file in the
 // same folder, removed before each run (a file replaced by renaming is flushed to disk at once by
 // some file systems, which would time the disk rather than the program). The commands of a file
@@ -18,6 +20,8 @@
 #include "child_process.h"
 #include "lump_compressor.h"
 #include "lz_encoder.h"
+#include "lz_format.h"
+#include "lz_pass.h"
 #include "wad.h"
 
 #include <unistd.h>
@@ -181,6 +185,73 @@ double TimeCompressing(const std::vector<const std::vector<uint8_t>*>& sample, C
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A greedy parse in the same tokens with one hash probe a position: every position is
+// inserted into a table of the latest position of each four-byte key, and the one
+// candidate found there is taken if it agrees for 2 bytes or more. Its streams are not
+// Lumpress's (it misses most matches that the exhaustive search finds); it shows what
+// the parse itself costs, without the search.
+class OneProbeParser {
+  public:
+    int32_t operator()(uint8_t* destination, const uint8_t* source, int32_t length) {
+        if (length <= 0) {
+            return 0;
+        }
+        TokenWriter writer(destination);
+        const uint32_t base = nextBase_;
+        nextBase_ += static_cast<uint32_t>(length) + WindowReach + 1;
+        int32_t here = 0;
+        while (here < length) {
+            writer.BeginTokenGroupIfFull();
+            const int32_t left = length - here;
+            int32_t agreeing = 0;
+            uint32_t distance = 0;
+            if (left >= 4) {
+                uint32_t& latest = latest_[KeyAt(source + here)];
+                distance = base + static_cast<uint32_t>(here) - latest;
+                latest = base + static_cast<uint32_t>(here);
+                const int32_t most =
+                    distance <= WindowReach
+                        ? std::min({LongestMatch, static_cast<int32_t>(distance), left - 1})
+                        : 0;
+                while (agreeing < most &&
+                       source[here - distance + agreeing] == source[here + agreeing]) {
+                    ++agreeing;
+                }
+            }
+            if (agreeing < 2) {
+                writer.Literal(source[here]);
+                ++here;
+                continue;
+            }
+            writer.Match(static_cast<int32_t>(distance), agreeing);
+            const int32_t next = here + agreeing;
+            for (++here; here < std::min(next, length - 3); ++here) {
+                latest_[KeyAt(source + here)] = base + static_cast<uint32_t>(here);
+            }
+            here = next;
+        }
+        return writer.Finish();
+    }
+
+  private:
+    static uint32_t KeyAt(const uint8_t* at) {
+        uint32_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return (bytes * 2654435761u) >> (32 - KeyBits);
+    }
+    static constexpr int KeyBits = 14;
+    std::vector<uint32_t> latest_ = std::vector<uint32_t>(size_t{1} << KeyBits, 0);
+    uint32_t nextBase_ = WindowReach + 1; // positions of earlier lumps lie out of reach
+};
+
+double TotalSize(const std::vector<std::vector<uint8_t>>& streams) {
+    double total = 0;
+    for (const auto& stream : streams) {
+        total += static_cast<double>(stream.size());
+    }
+    return total;
+}
+
 void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
     const Wad wad = LoadWad(wadName, true);
     const auto sample = SampleLumps(wad, sampleBytes);
@@ -199,12 +270,23 @@ void BenchMatchFinders(const std::string& wadName, size_t sampleBytes) {
         productionSeconds =
             std::min(productionSeconds, TimeCompressing(sample, encode, production));
     }
+    OneProbeParser oneProbe;
+    std::vector<std::vector<uint8_t>> oneProbeStreams;
+    double oneProbeSeconds = TimeCompressing(sample, oneProbe, oneProbeStreams);
+    for (int i = 0; i < 4; ++i) {
+        oneProbeSeconds =
+            std::min(oneProbeSeconds, TimeCompressing(sample, oneProbe, oneProbeStreams));
+    }
     const double referenceSeconds = TimeCompressing(sample, LzCompressReference, reference);
     std::printf("match finders on %zu lumps (%zu bytes) of %s:\n", sample.size(), bytes,
                 wadName.c_str());
     std::printf("  production %.4f s   exhaustive %.3f s   production is %.1f times faster%s\n",
                 productionSeconds, referenceSeconds, referenceSeconds / productionSeconds,
                 production == reference ? "; streams identical" : "; STREAMS DIFFER");
+    std::printf("  greedy parse with one hash probe (other streams, %.1f %% larger) %.4f s: "
+                "production takes %.2f times as long\n",
+                100.0 * (TotalSize(oneProbeStreams) / TotalSize(production) - 1), oneProbeSeconds,
+                productionSeconds / oneProbeSeconds);
 }
 
 } // namespace

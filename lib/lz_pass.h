@@ -13,18 +13,20 @@
 #include <cstdint>
 
 // Appends tokens to the output, opening a new group with its flag byte whenever the
-// previous group holds eight tokens. Finish completes the stream.
+// previous group holds eight tokens; the first group is open from the start, as a block
+// of one byte or more has a token. Finish completes the stream. Its state lives in
+// registers: nothing here has its address taken, so the bytes that it stores (which may
+// alias anything) do not make the compiler store and reload it around every token.
 class TokenWriter {
   public:
-    explicit TokenWriter(uint8_t* destination) : start_(destination), out_(destination) {}
-    TokenWriter(const TokenWriter&) = delete; // it points into itself
-    TokenWriter& operator=(const TokenWriter&) = delete;
+    explicit TokenWriter(uint8_t* destination)
+        : start_(destination), flagByte_(destination), out_(destination + 1) {}
 
     void BeginTokenGroupIfFull() {
         if (mask_ != 0) {
             return;
         }
-        *flagByte_ = flags_;
+        *flagByte_ = static_cast<uint8_t>(flags_);
         mask_ = 0x80;
         flags_ = 0;
         flagByte_ = out_++;
@@ -44,26 +46,27 @@ class TokenWriter {
     }
     // Completes the last group; the count of bytes written.
     int32_t Finish() {
-        *flagByte_ = flags_;
+        *flagByte_ = static_cast<uint8_t>(flags_);
         return static_cast<int32_t>(std::min<int64_t>(out_ - start_, INT32_MAX));
     }
 
   private:
     uint8_t* start_;
-    uint8_t* out_;
     // A group's flags are gathered here and stored when the next group begins or the
-    // stream ends, rather than or-ed into the output a match at a time. Before the first
-    // group they go to a byte of their own.
-    uint8_t beforeFirstGroup_ = 0;
-    uint8_t* flagByte_ = &beforeFirstGroup_;
-    uint8_t flags_ = 0;
-    uint8_t mask_ = 0;
+    // stream ends, rather than or-ed into the output a match at a time.
+    uint8_t* flagByte_;
+    uint8_t* out_;
+    uint32_t flags_ = 0;
+    uint32_t mask_ = 0x80;
 };
 
 // The pass itself, with the match search as a parameter: every finder must make the
 // same choice at every step, so the loop that turns choices into tokens exists once.
 template <class Finder>
 int32_t CompressWith(Finder& finder, uint8_t* destination, const uint8_t* source, int32_t length) {
+    if (length <= 0) {
+        return 0;
+    }
     TokenWriter writer(destination);
     const uint8_t* windowStart = source;
     const uint8_t* current = source;
