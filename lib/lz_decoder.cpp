@@ -14,15 +14,15 @@
 // The reference keeps the window as the game's reader does, in a ring of 2048 bytes, and
 // takes one byte at a time. The production decoder reads the window from the destination,
 // which holds the whole output, and takes whole groups in a loop without checks while the
-// stream and the room have a margin for the widest copies. A group there is eight fixed
-// steps without a branch: each token is one copy, whose loads all come before its stores,
-// from the stream for a literal (its first byte counts) or from the window for a match,
-// chosen and advanced by masks from a table of the flag byte. The copy is 16 bytes wide,
-// or 32 in a group with a longer match. A group in which a match is longer than its
+// stream and the room have a margin for the widest copies, and after that while a group's
+// own reads and writes fit, which its flag byte and match lengths tell. A group there is
+// eight fixed steps without a branch: each token is one copy, whose loads all come before
+// its stores, from the stream for a literal (its first byte counts) or from the window for
+// a match, chosen and advanced by masks from a table of the flag byte. The copy is 16 bytes
+// wide, or 32 in a group with a longer match. A group in which a match is longer than its
 // distance, or reaches back before the output's start (possible only while fewer than
-// 2048 bytes are produced), goes again, like every token near the end of the stream or of
-// the room, through one checked step, which makes the reference's checks in the
-// reference's order.
+// 2048 bytes are produced), goes again, like the last tokens of the stream or of the room,
+// through one checked step, which makes the reference's checks in the reference's order.
 // A branch per token, or per run of literals, costs a misprediction whenever literals and
 // matches alternate, which is most of the time in a lump; without branches a literal costs
 // a step as a match does, and a match at a short distance waits for the bytes that the
@@ -166,15 +166,19 @@ uintptr_t MatchWordAt(const uint8_t* in) {
 #endif
 }
 
+// Marks for the bytes of a group's tokens that can hold a match word: the first 16.
+using TokenMarks = std::array<uint8_t, std::size_t{2} * GroupTokens>;
+
 // What the unchecked loop knows of a group from its flag byte alone: for each token, all
 // ones for a match and 0 for a literal (a mask that takes a match's values or leaves a
 // literal's, so that the compilers have no branch to make of it); and the bytes of its
 // tokens (after the flag byte) that hold the low byte of a match word, marked with the bit
-// of the length that is set from 17 bytes on.
+// of the length that is set from 17 bytes on, and with all the bits of the length.
 struct GroupShape {
     std::array<int8_t, GroupTokens> matchMasks;
     std::array<uint8_t, GroupTokens> offsets; // of each token, after the flag byte
-    std::array<uint8_t, std::size_t{2} * GroupTokens> longMatchBits;
+    TokenMarks longMatchBits;
+    TokenMarks lengthBits;
     uint8_t length; // of the tokens
 };
 
@@ -188,6 +192,7 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
             shapes[flags].offsets[token] = static_cast<uint8_t>(offset);
             if (isMatch) {
                 shapes[flags].longMatchBits[offset] = NarrowCopy;
+                shapes[flags].lengthBits[offset] = LongestMatch - 1;
             }
             offset += isMatch ? 2 : 1;
         }
@@ -198,14 +203,35 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
 
 constexpr std::array<GroupShape, 256> GroupShapes = MakeGroupShapes();
 
+// The first 16 bytes of a group's tokens with the bits that `marks` keeps.
+struct MarkedBytes {
+    uint64_t low;
+    uint64_t high;
+};
+
+MarkedBytes Marked(const uint8_t* tokens, const TokenMarks& marks) {
+    uint64_t bytes[2];
+    uint64_t kept[2];
+    std::memcpy(bytes, tokens, sizeof bytes);
+    std::memcpy(kept, marks.data(), sizeof kept);
+    return MarkedBytes{bytes[0] & kept[0], bytes[1] & kept[1]};
+}
+
 // Whether a match of the group of `shape`, whose tokens begin at `tokens`, is longer than
 // the narrow copy.
 bool HasLongMatch(const GroupShape& shape, const uint8_t* tokens) {
-    uint64_t bytes[2];
-    uint64_t marks[2];
-    std::memcpy(bytes, tokens, sizeof bytes);
-    std::memcpy(marks, shape.longMatchBits.data(), sizeof marks);
-    return ((bytes[0] & marks[0]) | (bytes[1] & marks[1])) != 0;
+    const MarkedBytes marked = Marked(tokens, shape.longMatchBits);
+    return (marked.low | marked.high) != 0;
+}
+
+// The bytes that the group of `shape`, whose tokens begin at `tokens`, produces: one a
+// token, and each match's length less one besides. The lengths are added up as bytes, by
+// one multiplication, as their sum (at most 8 * 31) fits a byte.
+intptr_t GroupOutputLength(const GroupShape& shape, const uint8_t* tokens) {
+    constexpr uint64_t ByteOnes = 0x0101010101010101;
+    const MarkedBytes marked = Marked(tokens, shape.lengthBits);
+    const uint64_t lengths = marked.low + marked.high;
+    return GroupTokens + static_cast<intptr_t>((lengths * ByteOnes) >> 56);
 }
 
 // Where the unchecked loop stands. `wrong` gathers, by or, numbers that are negative for a
@@ -260,8 +286,8 @@ template <int32_t Width, bool NearStart>
 }
 
 template <int32_t Width, bool NearStart>
-[[gnu::always_inline]] inline void UncheckedGroup(GroupCursor& at, const GroupShape& shape,
-                                                  const uint8_t* destination) {
+[[gnu::always_inline]] inline void UncheckedTokens(GroupCursor& at, const GroupShape& shape,
+                                                   const uint8_t* destination) {
 #pragma GCC unroll 8
     for (int32_t token = 0; token < GroupTokens; ++token) {
         UncheckedToken<Width, NearStart>(at, at.in + shape.offsets[token], shape.matchMasks[token],
@@ -270,35 +296,58 @@ template <int32_t Width, bool NearStart>
     at.in += shape.length;
 }
 
-template <bool NearStart>
-void UncheckedGroupOf(GroupCursor& at, uint8_t flags, const uint8_t* destination) {
-    const GroupShape& shape = GroupShapes[flags];
-    if (HasLongMatch(shape, at.in)) {
-        UncheckedGroup<WideCopy, NearStart>(at, shape, destination);
+// The group at `group.in` without checks, with copies as wide as `wide` says. A group with
+// a token that needs the checked step is left to CheckedToken whole, with the cursor at its
+// first token (what was written for it is written again), and false is returned.
+[[gnu::always_inline]] inline bool UncheckedGroup(Cursor& at, GroupCursor& group,
+                                                  const GroupShape& shape, bool wide) {
+    const uint8_t* const groupIn = group.in;
+    uint8_t* const groupOut = group.out;
+    ++group.in;
+    if (group.out - at.destination < RingSize) {
+        if (wide) {
+            UncheckedTokens<WideCopy, true>(group, shape, at.destination);
+        } else {
+            UncheckedTokens<NarrowCopy, true>(group, shape, at.destination);
+        }
+    } else if (wide) {
+        UncheckedTokens<WideCopy, false>(group, shape, at.destination);
     } else {
-        UncheckedGroup<NarrowCopy, NearStart>(at, shape, destination);
+        UncheckedTokens<NarrowCopy, false>(group, shape, at.destination);
     }
+    if (group.Wrong()) {
+        at.in = groupIn + 1;
+        at.out = groupOut;
+        at.flags = *groupIn;
+        at.mask = 0x80;
+        return false;
+    }
+    return true;
 }
 
-// Whole groups without checks, from a group's start while the margins hold. A group with a
-// token that needs the checked step is left to CheckedToken whole, with the cursor at its
-// first token; what the loop wrote for it is written again.
+// Whole groups without checks, from a group's start: while the stream and the room have
+// the margins for any group, and then, near their ends, while a group reads and writes
+// inside them, which its flag byte and its match lengths tell. Only the last group or two
+// of a stream are left to the checked step.
 void UncheckedGroups(Cursor& at) {
     GroupCursor group{at.in, at.out, 0};
     while (at.end - group.in >= GroupInputMargin && at.roomEnd - group.out >= GroupOutputMargin) {
-        const uint8_t* const groupIn = group.in;
-        uint8_t* const groupOut = group.out;
-        const uint8_t flags = *group.in++;
-        if (group.out - at.destination < RingSize) {
-            UncheckedGroupOf<true>(group, flags, at.destination);
-        } else {
-            UncheckedGroupOf<false>(group, flags, at.destination);
+        const GroupShape& shape = GroupShapes[*group.in];
+        if (!UncheckedGroup(at, group, shape, HasLongMatch(shape, group.in + 1))) {
+            return;
         }
-        if (group.Wrong()) {
-            at.in = groupIn + 1;
-            at.out = groupOut;
-            at.flags = flags;
-            at.mask = 0x80;
+    }
+    while (at.end - group.in > 2 * GroupTokens) {
+        const GroupShape& shape = GroupShapes[*group.in];
+        const bool wide = HasLongMatch(shape, group.in + 1);
+        const int32_t width = wide ? WideCopy : NarrowCopy;
+        // A literal's copy reads `width` bytes from its own, and the last token's copy
+        // writes `width` bytes from its start.
+        if (at.end - group.in < shape.length + width ||
+            at.roomEnd - group.out < GroupOutputLength(shape, group.in + 1) + width - 1) {
+            break;
+        }
+        if (!UncheckedGroup(at, group, shape, wide)) {
             return;
         }
     }
