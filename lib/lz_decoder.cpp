@@ -18,11 +18,14 @@
 // own reads and writes fit, which its flag byte and match lengths tell. A group there is
 // eight fixed steps without a branch: each token is one copy, whose loads all come before
 // its stores, from the stream for a literal (its first byte counts) or from the window for
-// a match, chosen and advanced by masks from a table of the flag byte. The copy is 16 bytes
-// wide, or 32 in a group with a longer match. A group in which a match is longer than its
-// distance, or reaches back before the output's start (possible only while fewer than
-// 2048 bytes are produced), goes again, like the last tokens of the stream or of the room,
-// through one checked step, which makes the reference's checks in the reference's order.
+// a match, chosen and advanced by masks from a table of the flag byte. The copy is 16
+// bytes wide, or 32 in a group with a longer match. While fewer than 2048 bytes are
+// produced, a group whose match words may reach back before the output's start takes
+// steps that also check each match's distance, and read a match that reaches too far from
+// the stream instead. A group in which a match is longer than its distance, or reaches
+// back too far, goes again, like the last tokens of the stream or of the room, through one
+// checked step, which makes the reference's checks in the reference's order.
+//
 // A branch per token, or per run of literals, costs a misprediction whenever literals and
 // matches alternate, which is most of the time in a lump; without branches a literal costs
 // a step as a match does, and a match at a short distance waits for the bytes that the
@@ -173,12 +176,14 @@ using TokenMarks = std::array<uint8_t, std::size_t{2} * GroupTokens>;
 // ones for a match and 0 for a literal (a mask that takes a match's values or leaves a
 // literal's, so that the compilers have no branch to make of it); and the bytes of its
 // tokens (after the flag byte) that hold the low byte of a match word, marked with the bit
-// of the length that is set from 17 bytes on, and with all the bits of the length.
+// of the length that is set from 17 bytes on, and with all the bits of the length; and
+// those that hold the high byte, with all its bits but the lowest.
 struct GroupShape {
     std::array<int8_t, GroupTokens> matchMasks;
     std::array<uint8_t, GroupTokens> offsets; // of each token, after the flag byte
     TokenMarks longMatchBits;
     TokenMarks lengthBits;
+    TokenMarks farBits;
     uint8_t length; // of the tokens
 };
 
@@ -193,6 +198,7 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
             if (isMatch) {
                 shapes[flags].longMatchBits[offset] = NarrowCopy;
                 shapes[flags].lengthBits[offset] = LongestMatch - 1;
+                shapes[flags].farBits[offset + 1] = 0xFE;
             }
             offset += isMatch ? 2 : 1;
         }
@@ -232,6 +238,21 @@ intptr_t GroupOutputLength(const GroupShape& shape, const uint8_t* tokens) {
     const MarkedBytes marked = Marked(tokens, shape.lengthBits);
     const uint64_t lengths = marked.low + marked.high;
     return GroupTokens + static_cast<intptr_t>((lengths * ByteOnes) >> 56);
+}
+
+// Whether a match of the group of `shape`, whose tokens begin at `tokens`, may reach back
+// before the output's start, `produced` bytes before the group. A match word's high byte
+// h gives a distance of at most 8 * h + 8, so none can when every h / 2 is below
+// produced / 16 (rounding down makes the test stricter, never looser). Both fit a byte's
+// low 7 bits, so adding 128 - produced / 16 to every byte at once sets the top bit of
+// those where h / 2 is that large or more, without a carry into the next byte.
+bool MayReachBeforeStart(const GroupShape& shape, const uint8_t* tokens, intptr_t produced) {
+    constexpr uint64_t ByteOnes = 0x0101010101010101;
+    const MarkedBytes marked = Marked(tokens, shape.farBits);
+    const uint64_t low = marked.low >> 1;
+    const uint64_t high = marked.high >> 1;
+    const uint64_t bias = (128 - static_cast<uint64_t>(produced / 16)) * ByteOnes;
+    return (((low + bias) | (high + bias)) & (ByteOnes << 7)) != 0;
 }
 
 // Where the unchecked loop stands. `wrong` gathers, by or, numbers that are negative for a
@@ -304,7 +325,8 @@ template <int32_t Width, bool NearStart>
     const uint8_t* const groupIn = group.in;
     uint8_t* const groupOut = group.out;
     ++group.in;
-    if (group.out - at.destination < RingSize) {
+    const intptr_t produced = group.out - at.destination;
+    if (produced < RingSize && MayReachBeforeStart(shape, group.in, produced)) {
         if (wide) {
             UncheckedTokens<WideCopy, true>(group, shape, at.destination);
         } else {

@@ -558,6 +558,27 @@ TEST(LzDecoder, DecodesAsTheReferenceEveryPassOfLumpLikeBlocks) {
     }
 }
 
+// While fewer than 2048 bytes are produced, a match may reach back before the first byte;
+// the decoder tells the groups that cannot from their match words, which must never let
+// one through that does. Matches that reach exactly to the first byte, or a little past
+// it, in every place of a group and after every count of bytes up to past the ring.
+TEST(LzDecoder, DecodesAsTheReferenceMatchesThatReachToTheFirstByteOrPast) {
+    for (int32_t before = 1; before <= 2100; ++before) {
+        for (const int32_t beyond : {0, 1, 9, 17}) {
+            TokenStream stream;
+            for (int32_t i = 0; i < before; ++i) {
+                stream.Literal(static_cast<uint8_t>(1 + i * 7 % 251));
+            }
+            stream.Match(std::min(before + beyond, 2048), 2 + before % 31);
+            for (int32_t i = 0; i < 40; ++i) {
+                stream.Literal(static_cast<uint8_t>(i));
+            }
+            ASSERT_TRUE(DecodesAsReference(stream.Written(), AmpleRoom(stream.Written())))
+                << before << " bytes before a match reaching " << beyond << " past them";
+        }
+    }
+}
+
 // Positions of the bytes produced before a match, one for each byte of the match: the
 // byte it repeats, or -1 for a byte of the ring never written, which is 0.
 using Repeated = std::vector<int32_t>;
