@@ -292,16 +292,21 @@ template <int32_t Width, bool NearStart>
     const uintptr_t lengthLess1 = word & 31 & isMatch;
     const uintptr_t distanceLess1 = word >> 5;
     at.wrong |= distanceLess1 - lengthLess1;
-    uintptr_t fromWindow = isMatch;
+    // Both compilers make a conditional move of the plain choice, which keeps clang's steps
+    // much shorter than the masks; where the distance is checked as well, gcc's steps run
+    // faster with the masks.
     if constexpr (NearStart) {
         const uintptr_t before = static_cast<uintptr_t>(at.out - destination) - distanceLess1 - 1;
         at.wrong |= before & isMatch;
-        fromWindow &= ~SignMask(before);
+        const uintptr_t fromWindow = isMatch & ~SignMask(before);
+        const auto stream = reinterpret_cast<uintptr_t>(in);
+        const uintptr_t window = reinterpret_cast<uintptr_t>(at.out) - distanceLess1 - 1;
+        CopyWhole<Width>(
+            at.out, reinterpret_cast<const uint8_t*>(stream + ((window - stream) & fromWindow)));
+    } else {
+        const uint8_t* const window = at.out - distanceLess1 - 1;
+        CopyWhole<Width>(at.out, isMatch != 0 ? window : in);
     }
-    const auto stream = reinterpret_cast<uintptr_t>(in);
-    const uintptr_t window = reinterpret_cast<uintptr_t>(at.out) - distanceLess1 - 1;
-    CopyWhole<Width>(at.out,
-                     reinterpret_cast<const uint8_t*>(stream + ((window - stream) & fromWindow)));
     at.out += lengthLess1 + 1;
     KeepInRegister(at.wrong);
 }
