@@ -172,13 +172,16 @@ uintptr_t MatchWordAt(const uint8_t* in) {
 // Marks for the bytes of a group's tokens that can hold a match word: the first 16.
 using TokenMarks = std::array<uint8_t, std::size_t{2} * GroupTokens>;
 
-// What the unchecked loop knows of a group from its flag byte alone: for each token, all
-// ones for a match and 0 for a literal (a mask that takes a match's values or leaves a
-// literal's, so that the compilers have no branch to make of it); and the bytes of its
-// tokens (after the flag byte) that hold the low byte of a match word, marked with the bit
-// of the length that is set from 17 bytes on, and with all the bits of the length; and
-// those that hold the high byte, with all its bits but the lowest.
+// What the unchecked loop knows of a group from its flag byte alone: for each token, the
+// bits of a match word that hold the length less one, for a match, or none, for a literal
+// (32 bits wide, so that the compilers take it from the table with the instruction that
+// applies it), and all ones for a match and 0 for a literal (a mask that takes a match's
+// values or leaves a literal's, so that the compilers have no branch to make of it); and
+// the bytes of its tokens (after the flag byte) that hold the low byte of a match word,
+// marked with the bit of the length that is set from 17 bytes on, and with all the bits
+// of the length; and those that hold the high byte, with all its bits but the lowest.
 struct GroupShape {
+    std::array<uint32_t, GroupTokens> lengthMasks;
     std::array<int8_t, GroupTokens> matchMasks;
     std::array<uint8_t, GroupTokens> offsets; // of each token, after the flag byte
     TokenMarks longMatchBits;
@@ -193,6 +196,7 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
         int32_t offset = 0;
         for (int32_t token = 0; token < GroupTokens; ++token) {
             const bool isMatch = ((flags << token) & 0x80) != 0;
+            shapes[flags].lengthMasks[token] = isMatch ? LongestMatch - 1 : 0;
             shapes[flags].matchMasks[token] = isMatch ? -1 : 0;
             shapes[flags].offsets[token] = static_cast<uint8_t>(offset);
             if (isMatch) {
@@ -281,21 +285,24 @@ uintptr_t SignMask(uintptr_t number) {
     return static_cast<uintptr_t>(static_cast<intptr_t>(number) >> (sizeof number * 8 - 1));
 }
 
-// One token without a branch: a literal is a copy from the stream whose first byte counts,
-// a match a copy from the window. Near the start of the output, where a distance may
-// reach back too far, such a match copies from the stream instead.
+// Token `token` of the group of `shape` without a branch: a literal is a copy from the
+// stream whose first byte counts, a match a copy from the window. Near the start of the
+// output, where a distance may reach back too far, such a match copies from the stream
+// instead.
 template <int32_t Width, bool NearStart>
-[[gnu::always_inline]] inline void UncheckedToken(GroupCursor& at, const uint8_t* in,
-                                                  int8_t matchMask, const uint8_t* destination) {
-    const auto isMatch = static_cast<uintptr_t>(intptr_t{matchMask});
+[[gnu::always_inline]] inline void UncheckedToken(GroupCursor& at, const GroupShape& shape,
+                                                  int32_t token, const uint8_t* destination) {
+    const uint8_t* const in = at.in + shape.offsets[token];
+    const uint32_t lengthMask = shape.lengthMasks[token];
     const uintptr_t word = MatchWordAt(in);
-    const uintptr_t lengthLess1 = word & 31 & isMatch;
+    const uintptr_t lengthLess1 = word & lengthMask;
     const uintptr_t distanceLess1 = word >> 5;
     at.wrong |= distanceLess1 - lengthLess1;
     // Both compilers make a conditional move of the plain choice, which keeps clang's steps
     // much shorter than the masks; where the distance is checked as well, gcc's steps run
     // faster with the masks.
     if constexpr (NearStart) {
+        const auto isMatch = static_cast<uintptr_t>(intptr_t{shape.matchMasks[token]});
         const uintptr_t before = static_cast<uintptr_t>(at.out - destination) - distanceLess1 - 1;
         at.wrong |= before & isMatch;
         const uintptr_t fromWindow = isMatch & ~SignMask(before);
@@ -305,7 +312,7 @@ template <int32_t Width, bool NearStart>
             at.out, reinterpret_cast<const uint8_t*>(stream + ((window - stream) & fromWindow)));
     } else {
         const uint8_t* const window = at.out - distanceLess1 - 1;
-        CopyWhole<Width>(at.out, isMatch != 0 ? window : in);
+        CopyWhole<Width>(at.out, lengthMask != 0 ? window : in);
     }
     at.out += lengthLess1 + 1;
     KeepInRegister(at.wrong);
@@ -316,8 +323,7 @@ template <int32_t Width, bool NearStart>
                                                    const uint8_t* destination) {
 #pragma GCC unroll 8
     for (int32_t token = 0; token < GroupTokens; ++token) {
-        UncheckedToken<Width, NearStart>(at, at.in + shape.offsets[token], shape.matchMasks[token],
-                                         destination);
+        UncheckedToken<Width, NearStart>(at, shape, token, destination);
     }
     at.in += shape.length;
 }
