@@ -255,7 +255,7 @@ bool MayReachBeforeStart(const GroupShape& shape, const uint8_t* tokens, intptr_
     const MarkedBytes marked = Marked(tokens, shape.farBits);
     const uint64_t low = marked.low >> 1;
     const uint64_t high = marked.high >> 1;
-    const uint64_t bias = (128 - static_cast<uint64_t>(produced / 16)) * ByteOnes;
+    const uint64_t bias = (128 - static_cast<uint64_t>(produced) / 16) * ByteOnes;
     return (((low + bias) | (high + bias)) & (ByteOnes << 7)) != 0;
 }
 
