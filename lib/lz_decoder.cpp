@@ -169,8 +169,10 @@ uintptr_t MatchWordAt(const uint8_t* in) {
 #endif
 }
 
-// Marks for the bytes of a group's tokens that can hold a match word: the first 16.
-using TokenMarks = std::array<uint8_t, std::size_t{2} * GroupTokens>;
+// The bytes of a group's tokens that can hold a match word: the first 16, which the tests
+// of a whole group read at once, with marks from the flag byte's table.
+constexpr int32_t MarkedTokenBytes = 2 * GroupTokens;
+using TokenMarks = std::array<uint8_t, MarkedTokenBytes>;
 
 // What the unchecked loop knows of a group from its flag byte alone: for each token, the
 // bits of a match word that hold the length less one, for a match, or none, for a literal
@@ -370,7 +372,7 @@ void UncheckedGroups(Cursor& at) {
             return;
         }
     }
-    while (at.end - group.in > 2 * GroupTokens) {
+    while (at.end - group.in > MarkedTokenBytes) {
         const GroupShape& shape = GroupShapes[*group.in];
         const bool wide = HasLongMatch(shape, group.in + 1);
         const int32_t width = wide ? WideCopy : NarrowCopy;
