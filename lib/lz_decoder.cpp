@@ -376,8 +376,8 @@ void UncheckedGroups(Cursor& at) {
         const GroupShape& shape = GroupShapes[*group.in];
         const bool wide = HasLongMatch(shape, group.in + 1);
         const int32_t width = wide ? WideCopy : NarrowCopy;
-        // A literal's copy reads `width` bytes from its own, and the last token's copy
-        // writes `width` bytes from its start.
+        // A literal's copy reads `width` bytes from where the literal lies, and the last
+        // token's copy writes `width` bytes from where its output begins.
         if (at.end - group.in < shape.length + width ||
             at.roomEnd - group.out < GroupOutputLength(shape, group.in + 1) + width - 1) {
             break;
