@@ -46,13 +46,15 @@ void CompressAsBlock(const uint8_t* data, int32_t size) {
     // The finder for later passes writes the same stream.
     std::vector<uint8_t> again(stream.size());
     if (LzEncoder(size).CompressAgain(again.data(), data, size) != length ||
-        std::memcmp(again.data(), stream.data(), static_cast<size_t>(length)) != 0) {
+        (length > 0 &&
+         std::memcmp(again.data(), stream.data(), static_cast<size_t>(length)) != 0)) {
         std::abort();
     }
     if (static_cast<size_t>(size) <= LongestCompared) {
         std::vector<uint8_t> reference(stream.size());
         if (LzCompressReference(reference.data(), data, size) != length ||
-            std::memcmp(reference.data(), stream.data(), static_cast<size_t>(length)) != 0) {
+            (length > 0 &&
+             std::memcmp(reference.data(), stream.data(), static_cast<size_t>(length)) != 0)) {
             std::abort();
         }
     }
