@@ -513,6 +513,26 @@ class HashChainFinder {
         return choice;
     }
 
+    // A walk along the four-byte chain that knows the position after the one it looks at:
+    // an entry holds a position's link and its link's link, so each step loads from the
+    // position before, and the loads of two steps overlap rather than wait one for the
+    // other, which is what long walks spend their time on.
+    struct QuadWalk {
+        Stamp at;   // the position that the walk looks at next
+        Stamp then; // the one after it
+    };
+    // The walk from the position after `position`, which lies in the window or is linked
+    // ahead.
+    QuadWalk QuadWalkAfter(Stamp position) const {
+        return QuadWalk{quads_.Link(position), quads_.SecondLink(position)};
+    }
+    // One step, from a position in the window.
+    void Step(QuadWalk& walk) const {
+        const Stamp afterThen = quads_.SecondLink(walk.at);
+        walk.at = walk.then;
+        walk.then = afterThen;
+    }
+
     // The chain of the four bytes that end just past a choice's length, as the current
     // position's own bytes there link into it: its positions lie `shift` bytes past the
     // candidates they stand for. Those positions are linked, as they lie less than the
@@ -520,13 +540,13 @@ class HashChainFinder {
     struct ShiftedChain {
         uint32_t shift;
         uint32_t around; // the four bytes that end just past the choice
-        Stamp at;        // the position that the walk looks at next
-        Stamp lowest;    // the window start, shifted
+        QuadWalk walk;
+        Stamp lowest; // the window start, shifted
     };
     ShiftedChain ShiftedChainFor(const Search& search, const Choice& choice) const {
         const auto shift = static_cast<uint32_t>(choice.length - 3);
         return ShiftedChain{shift, FourBytesAt(search.current + shift),
-                            quads_.Link(Stamp{static_cast<uint32_t>(search.here) + shift}),
+                            QuadWalkAfter(Stamp{static_cast<uint32_t>(search.here) + shift}),
                             Stamp{static_cast<uint32_t>(search.lowest) + shift}};
     }
 
@@ -539,7 +559,7 @@ class HashChainFinder {
     // (they would be in the shifted chain, nearer).
     void WalkTwoChains(const Search& search, Choice& choice) const {
         const uint32_t firstFour = FourBytesAt(search.current);
-        Stamp candidate = quads_.Link(choice.stamp);
+        QuadWalk candidates = QuadWalkAfter(choice.stamp);
         ShiftedChain shifted = ShiftedChainFor(search, choice);
         const auto takeIfLonger = [&](Stamp taken, const uint8_t* bytes) {
             const int32_t agreeing = LongerAgreement(taken, bytes, search, choice.length);
@@ -550,23 +570,24 @@ class HashChainFinder {
             shifted = ShiftedChainFor(search, choice);
             return true;
         };
-        while (candidate >= search.lowest && shifted.at >= shifted.lowest &&
+        while (candidates.at >= search.lowest && shifted.walk.at >= shifted.lowest &&
                choice.length < search.limit - 1) {
+            const Stamp candidate = candidates.at;
             const uint8_t* bytes = BytesOf(candidate);
             const bool taken = FourBytesAt(bytes + shifted.shift) == shifted.around &&
                                takeIfLonger(candidate, bytes);
-            candidate = quads_.Link(candidate);
+            Step(candidates);
             if (taken) {
                 continue;
             }
-            const Stamp other{static_cast<uint32_t>(shifted.at) - shifted.shift};
+            const Stamp other{static_cast<uint32_t>(shifted.walk.at) - shifted.shift};
             const uint8_t* otherBytes = BytesOf(other);
             if (FourBytesAt(otherBytes + shifted.shift) == shifted.around &&
                 FourBytesAt(otherBytes) == firstFour && takeIfLonger(other, otherBytes)) {
-                candidate = quads_.Link(other);
+                candidates = QuadWalkAfter(other);
                 continue;
             }
-            shifted.at = quads_.Link(shifted.at);
+            Step(shifted.walk);
         }
     }
 
