@@ -18,7 +18,8 @@
 // own reads and writes fit, which its flag byte and match lengths tell. A group there is
 // eight fixed steps without a branch: each token is one copy, whose loads all come before
 // its stores, from the stream for a literal (its first byte counts) or from the window for
-// a match, chosen and advanced by masks from a table of the flag byte. The copy is 16
+// a match, placed and chosen by a table of the flag byte (each token's place in the stream
+// and its length mask; the choice is a conditional move, or masks near the start). The copy is 16
 // bytes wide, or 32 in a group with a longer match. While fewer than 2048 bytes are
 // produced, a group whose match words may reach back before the output's start takes
 // steps that also check each match's distance, and read a match that reaches too far from
@@ -29,7 +30,7 @@
 // A branch per token, or per run of literals, costs a misprediction whenever literals and
 // matches alternate, which is most of the time in a lump; without branches a literal costs
 // a step as a match does, and a match at a short distance waits for the bytes that the
-// tokens before it are still storing. The masks come from a table, not from the flag
+// tokens before it are still storing. The choices come from a table, not from the flag
 // byte's bits, so that no compiler can make branches of them again.
 // ---------------------------------------------------------------------------------------
 namespace {
