@@ -17,15 +17,15 @@
 // stream and the room have a margin for the widest copies, and after that while a group's
 // own reads and writes fit, which its flag byte and match lengths tell. A group there is
 // eight fixed steps without a branch: each token is one copy, whose loads all come before
-// its stores, from the stream for a literal (its first byte counts) or from the window for
-// a match, placed and chosen by a table of the flag byte (each token's place in the stream
-// and its length mask; the choice is a conditional move, or masks near the start). The copy is 16
-// bytes wide, or 32 in a group with a longer match. While fewer than 2048 bytes are
-// produced, a group whose match words may reach back before the output's start takes
-// steps that also check each match's distance, and read a match that reaches too far from
-// the stream instead. A group in which a match is longer than its distance, or reaches
-// back too far, goes again, like the last tokens of the stream or of the room, through one
-// checked step, which makes the reference's checks in the reference's order.
+// its stores, from the stream for a literal (its first byte counts) or from the window
+// for a match, placed and chosen by a table of the flag byte (each token's place in the
+// stream and its length mask; the choice is a conditional move, or masks near the start).
+// The copy is 16 bytes wide, or 32 in a group with a longer match. While fewer than 2048
+// bytes are produced, a group whose match words may reach back before the output's start
+// takes steps that also check each match's distance, and read a match that reaches too
+// far from the stream instead. A group in which a match is longer than its distance, or
+// reaches back too far, goes again, like the last tokens of the stream or of the room,
+// through one checked step, which makes the reference's checks in the reference's order.
 //
 // A branch per token, or per run of literals, costs a misprediction whenever literals and
 // matches alternate, which is most of the time in a lump; without branches a literal costs
@@ -216,6 +216,9 @@ constexpr std::array<GroupShape, 256> MakeGroupShapes() {
 
 constexpr std::array<GroupShape, 256> GroupShapes = MakeGroupShapes();
 
+// A 1 in every byte of a word, for working on its bytes at once.
+constexpr uint64_t ByteOnes = 0x0101010101010101;
+
 // The first 16 bytes of a group's tokens with the bits that `marks` keeps.
 struct MarkedBytes {
     uint64_t low;
@@ -241,7 +244,6 @@ bool HasLongMatch(const GroupShape& shape, const uint8_t* tokens) {
 // token, and each match's length less one besides. The lengths are added up as bytes, by
 // one multiplication, as their sum (at most 8 * 31) fits a byte.
 intptr_t GroupOutputLength(const GroupShape& shape, const uint8_t* tokens) {
-    constexpr uint64_t ByteOnes = 0x0101010101010101;
     const MarkedBytes marked = Marked(tokens, shape.lengthBits);
     const uint64_t lengths = marked.low + marked.high;
     return GroupTokens + static_cast<intptr_t>((lengths * ByteOnes) >> 56);
@@ -254,7 +256,6 @@ intptr_t GroupOutputLength(const GroupShape& shape, const uint8_t* tokens) {
 // low 7 bits, so adding 128 - produced / 16 to every byte at once sets the top bit of
 // those where h / 2 is that large or more, without a carry into the next byte.
 bool MayReachBeforeStart(const GroupShape& shape, const uint8_t* tokens, intptr_t produced) {
-    constexpr uint64_t ByteOnes = 0x0101010101010101;
     const MarkedBytes marked = Marked(tokens, shape.farBits);
     const uint64_t low = marked.low >> 1;
     const uint64_t high = marked.high >> 1;
